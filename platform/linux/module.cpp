@@ -1,0 +1,291 @@
+// The Linux ToolHelp module: a shared library that stands in for the part of the
+// Windows kernel module the program uses. Its entry points are exported with C linkage
+// under the Windows names and bound by name from the program at first use.
+
+#include "procfs.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <variant>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#define ZB_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+thread_local DWORD tLastError = ERROR_SUCCESS;
+
+BOOL fail(DWORD error)
+{
+    tLastError = error;
+    return FALSE;
+}
+
+struct Snapshot {
+    std::vector<procfs::ProcessRecord> records;
+    std::size_t next = 0;
+};
+
+struct Process {
+    int pidfd = -1;
+    DWORD access = 0;
+    ~Process()
+    {
+        if (pidfd >= 0)
+            ::close(pidfd);
+    }
+};
+
+using Object = std::variant<Snapshot, Process>;
+
+// Handles are numbers in a table, like the kernel's, so a stale or foreign handle is
+// refused instead of being followed.
+class HandleTable {
+public:
+    HANDLE add(Object object)
+    {
+        std::lock_guard lock(mMutex);
+        mNext += 4;
+        mObjects.emplace(mNext, std::make_unique<Object>(std::move(object)));
+        return reinterpret_cast<HANDLE>(mNext);
+    }
+
+    template <typename T, typename F> auto with(HANDLE h, F &&f) -> decltype(f(std::declval<T &>()))
+    {
+        std::lock_guard lock(mMutex);
+        const auto it = mObjects.find(reinterpret_cast<std::uintptr_t>(h));
+        if (it == mObjects.end() || !std::holds_alternative<T>(*it->second))
+            return {};
+        return f(std::get<T>(*it->second));
+    }
+
+    bool close(HANDLE h)
+    {
+        std::unique_ptr<Object> gone;
+        std::lock_guard lock(mMutex);
+        const auto it = mObjects.find(reinterpret_cast<std::uintptr_t>(h));
+        if (it == mObjects.end())
+            return false;
+        gone = std::move(it->second);
+        mObjects.erase(it);
+        return true;
+    }
+
+private:
+    std::mutex mMutex;
+    std::uintptr_t mNext = 0;
+    std::unordered_map<std::uintptr_t, std::unique_ptr<Object>> mObjects;
+};
+
+HandleTable &handles()
+{
+    static HandleTable table;
+    return table;
+}
+
+// The start time of every process the latest snapshot listed. A process may be opened
+// for termination only if it is the one listed: same identifier, same start time.
+struct Register {
+    std::mutex mutex;
+    bool taken = false;
+    std::unordered_map<DWORD, std::uint64_t> started;
+};
+
+Register &listed()
+{
+    static Register reg;
+    return reg;
+}
+
+std::string &procRoot()
+{
+    static std::string root = "/proc";
+    return root;
+}
+
+int pidfdOpen(pid_t pid)
+{
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+int pidfdSendSignal(int pidfd, int sig)
+{
+    return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, sig, nullptr, 0));
+}
+
+} // namespace
+
+ZB_EXPORT HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD /*processId*/)
+{
+    if ((flags & TH32CS_SNAPPROCESS) == 0) {
+        tLastError = ERROR_INVALID_PARAMETER;
+        return INVALID_HANDLE_VALUE;
+    }
+    try {
+        Snapshot snap;
+        snap.records = procfs::readProcesses(procRoot());
+        {
+            Register &reg = listed();
+            std::unordered_map<DWORD, std::uint64_t> started;
+            started.reserve(snap.records.size());
+            for (const auto &r : snap.records)
+                started.emplace(r.entry.th32ProcessID, r.startTime);
+            std::lock_guard lock(reg.mutex);
+            reg.started.swap(started);
+            reg.taken = true;
+        }
+        return handles().add(std::move(snap));
+    } catch (const std::bad_alloc &) {
+        tLastError = ERROR_NOT_ENOUGH_MEMORY;
+        return INVALID_HANDLE_VALUE;
+    }
+}
+
+namespace {
+
+BOOL copyEntry(HANDLE snapshot, PROCESSENTRY32 *entry, bool first)
+{
+    if (!entry)
+        return fail(ERROR_INVALID_PARAMETER);
+    if (entry->dwSize != sizeof(PROCESSENTRY32))
+        return fail(ERROR_BAD_LENGTH);
+    DWORD error = ERROR_INVALID_HANDLE;
+    const bool ok = handles().with<Snapshot>(snapshot, [&](Snapshot &s) {
+        if (first)
+            s.next = 0;
+        if (s.next >= s.records.size()) {
+            error = ERROR_NO_MORE_FILES;
+            return false;
+        }
+        std::memcpy(entry, &s.records[s.next++].entry, sizeof(PROCESSENTRY32));
+        return true;
+    });
+    return ok ? TRUE : fail(error);
+}
+
+} // namespace
+
+ZB_EXPORT BOOL Process32First(HANDLE snapshot, PROCESSENTRY32 *entry)
+{
+    return copyEntry(snapshot, entry, true);
+}
+
+ZB_EXPORT BOOL Process32Next(HANDLE snapshot, PROCESSENTRY32 *entry)
+{
+    return copyEntry(snapshot, entry, false);
+}
+
+ZB_EXPORT HANDLE OpenProcess(DWORD desiredAccess, BOOL /*inheritHandle*/, DWORD processId)
+{
+    // 0 and anything that would turn negative as a pid_t would signal a process group
+    // or every process of the user: such an identifier names no single process.
+    if (processId == 0 || processId > static_cast<DWORD>(INT_MAX)) {
+        tLastError = ERROR_INVALID_PARAMETER;
+        return nullptr;
+    }
+    const auto pid = static_cast<pid_t>(processId);
+    const int fd = pidfdOpen(pid);
+    if (fd < 0) {
+        tLastError = errno == EPERM ? ERROR_ACCESS_DENIED : ERROR_NOT_FOUND;
+        return nullptr;
+    }
+    Process process;
+    process.pidfd = fd;
+    process.access = desiredAccess;
+    if (desiredAccess & PROCESS_TERMINATE) {
+        // The pidfd pins the process: if it is the one listed now, it stays that one.
+        // If the identifier was reused after the snapshot, the start time differs.
+        std::optional<std::uint64_t> expected;
+        {
+            Register &reg = listed();
+            std::lock_guard lock(reg.mutex);
+            const auto it = reg.started.find(processId);
+            if (it != reg.started.end())
+                expected = it->second;
+        }
+        const auto now = procfs::readStartTime(procRoot(), pid);
+        if (!expected || !now || *expected != *now) {
+            tLastError = ERROR_NOT_FOUND;
+            return nullptr;
+        }
+    }
+    try {
+        return handles().add(std::move(process));
+    } catch (const std::bad_alloc &) {
+        tLastError = ERROR_NOT_ENOUGH_MEMORY;
+        return nullptr;
+    }
+}
+
+ZB_EXPORT BOOL TerminateProcess(HANDLE process, UINT /*exitCode*/)
+{
+    int result = -1;
+    int error = EBADF;
+    const bool found = handles().with<Process>(process, [&](Process &p) {
+        if ((p.access & PROCESS_TERMINATE) == 0) {
+            error = EACCES;
+            return true;
+        }
+        result = pidfdSendSignal(p.pidfd, SIGKILL);
+        error = errno;
+        return true;
+    });
+    if (!found)
+        return fail(ERROR_INVALID_HANDLE);
+    if (result == 0)
+        return TRUE;
+    // ESRCH: it has already ended, which is what was asked.
+    if (error == ESRCH)
+        return TRUE;
+    return fail(error == EPERM || error == EACCES ? ERROR_ACCESS_DENIED : ERROR_INVALID_HANDLE);
+}
+
+ZB_EXPORT DWORD WaitForSingleObject(HANDLE object, DWORD timeoutMs)
+{
+    int fd = -1;
+    const bool found = handles().with<Process>(object, [&](Process &p) {
+        fd = ::dup(p.pidfd);
+        return true;
+    });
+    if (!found || fd < 0) {
+        tLastError = ERROR_INVALID_HANDLE;
+        return WAIT_FAILED;
+    }
+    pollfd pfd{fd, POLLIN, 0};
+    const int timeout = timeoutMs > static_cast<DWORD>(INT_MAX) ? -1 : static_cast<int>(timeoutMs);
+    int n;
+    do {
+        n = ::poll(&pfd, 1, timeout);
+    } while (n < 0 && errno == EINTR);
+    ::close(fd);
+    if (n < 0) {
+        tLastError = ERROR_INVALID_HANDLE;
+        return WAIT_FAILED;
+    }
+    return n == 0 ? WAIT_TIMEOUT : WAIT_OBJECT_0;
+}
+
+ZB_EXPORT BOOL CloseHandle(HANDLE object)
+{
+    return handles().close(object) ? TRUE : fail(ERROR_INVALID_HANDLE);
+}
+
+ZB_EXPORT DWORD GetLastError()
+{
+    return tLastError;
+}
+
+// For tests: reads processes from another tree than /proc (a fixture). Not part of the
+// Windows surface; the program never calls it.
+ZB_EXPORT void ZembrotToolHelpSetRoot(const char *root)
+{
+    procRoot() = (root && *root) ? root : "/proc";
+}

@@ -1,0 +1,231 @@
+#include "procfs.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace procfs {
+namespace {
+
+// Splits off the next space-separated field.
+std::string_view nextField(std::string_view &rest)
+{
+    const auto start = rest.find_first_not_of(' ');
+    if (start == std::string_view::npos) {
+        rest = {};
+        return {};
+    }
+    rest.remove_prefix(start);
+    const auto end = rest.find(' ');
+    const auto field = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+    return field;
+}
+
+template <typename T> bool toNumber(std::string_view text, T &out)
+{
+    if (text.empty())
+        return false;
+    const auto *end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+// Reads a whole small file relative to a directory descriptor into buf; returns the
+// length read, or -1.
+ssize_t readSmallFile(int dirFd, const char *name, char *buf, std::size_t size)
+{
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    std::size_t total = 0;
+    while (total < size) {
+        const ssize_t n = ::read(fd, buf + total, size - total);
+        if (n < 0) {
+            ::close(fd);
+            return -1;
+        }
+        if (n == 0)
+            break;
+        total += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return static_cast<ssize_t>(total);
+}
+
+} // namespace
+
+std::optional<StatFields> parseStat(std::string_view text)
+{
+    const auto open = text.find('(');
+    const auto close = text.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        return std::nullopt;
+
+    StatFields f;
+    auto pidText = text.substr(0, open);
+    while (!pidText.empty() && pidText.back() == ' ')
+        pidText.remove_suffix(1);
+    if (!toNumber(pidText, f.pid))
+        return std::nullopt;
+    f.comm = text.substr(open + 1, close - open - 1);
+
+    // Fields 3 onward, counted from the last ')'.
+    std::string_view rest = text.substr(close + 1);
+    std::string_view fields[20]; // fields 3..22
+    for (auto &field : fields) {
+        field = nextField(rest);
+        if (field.empty())
+            return std::nullopt;
+    }
+    while (!fields[19].empty() && fields[19].back() == '\n')
+        fields[19].remove_suffix(1);
+    const auto at = [&](int n) { return fields[n - 3]; };
+
+    unsigned long flags = 0;
+    if (!toNumber(at(4), f.ppid) || !toNumber(at(9), flags) || !toNumber(at(18), f.priority) ||
+        !toNumber(at(20), f.numThreads) || !toNumber(at(22), f.startTime))
+        return std::nullopt;
+    f.flags = static_cast<std::uint32_t>(flags);
+    return f;
+}
+
+std::string_view cutUtf8(std::string_view text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+    std::size_t cut = maxBytes;
+    // Step back over continuation bytes to the start of the sequence at the cut, then
+    // keep that sequence only if it ends before the cut.
+    std::size_t lead = cut;
+    while (lead > 0 && lead > cut - 4 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80)
+        --lead;
+    const auto b = static_cast<unsigned char>(text[lead]);
+    std::size_t len = 1;
+    if ((b & 0xE0) == 0xC0)
+        len = 2;
+    else if ((b & 0xF0) == 0xE0)
+        len = 3;
+    else if ((b & 0xF8) == 0xF0)
+        len = 4;
+    if (lead < cut && lead + len > cut)
+        cut = lead;
+    return text.substr(0, cut);
+}
+
+bool nameNeedsCmdline(std::string_view comm, std::uint32_t flags)
+{
+    return comm.size() == kCommCut && (flags & PF_KTHREAD) == 0;
+}
+
+std::string processName(std::string_view comm, std::uint32_t flags, std::string_view cmdline)
+{
+    std::string name;
+    if (flags & PF_KTHREAD) {
+        name.reserve(comm.size() + 2);
+        name.append("[").append(comm).append("]");
+    } else {
+        name.assign(comm);
+        if (nameNeedsCmdline(comm, flags)) {
+            auto argv0 = cmdline.substr(0, cmdline.find('\0'));
+            const auto slash = argv0.rfind('/');
+            if (slash != std::string_view::npos)
+                argv0.remove_prefix(slash + 1);
+            if (argv0.size() > comm.size() && argv0.substr(0, comm.size()) == comm)
+                name.assign(argv0);
+        }
+    }
+    const auto kept = cutUtf8(name, MAX_PATH - 1);
+    if (kept.size() < name.size()) {
+        // A kernel-thread label keeps its closing bracket.
+        const bool label = (flags & PF_KTHREAD) != 0;
+        name = std::string(cutUtf8(name, MAX_PATH - 1 - (label ? 1 : 0)));
+        if (label)
+            name.push_back(']');
+    }
+    return name;
+}
+
+ProcessRecord makeRecord(const StatFields &stat, std::string_view name)
+{
+    ProcessRecord r{};
+    r.entry.dwSize = sizeof(PROCESSENTRY32);
+    r.entry.th32ProcessID = static_cast<DWORD>(stat.pid);
+    r.entry.cntThreads = static_cast<DWORD>(stat.numThreads);
+    r.entry.th32ParentProcessID = static_cast<DWORD>(stat.ppid);
+    r.entry.pcPriClassBase = static_cast<LONG>(stat.priority);
+    r.entry.dwFlags = stat.flags;
+    const auto n = std::min(name.size(), MAX_PATH - 1);
+    std::memcpy(r.entry.szExeFile, name.data(), n);
+    r.entry.szExeFile[n] = '\0';
+    r.startTime = stat.startTime;
+    return r;
+}
+
+std::vector<ProcessRecord> readProcesses(const std::string &root)
+{
+    std::vector<ProcessRecord> records;
+    DIR *dir = ::opendir(root.c_str());
+    if (!dir)
+        return records;
+    const int rootFd = ::dirfd(dir);
+    char stat[1024];
+    char cmdline[4096];
+    while (const dirent *de = ::readdir(dir)) {
+        const char *d = de->d_name;
+        if (*d < '1' || *d > '9')
+            continue;
+        long pid = 0;
+        if (!toNumber(std::string_view(d), pid))
+            continue;
+        const int pidFd = ::openat(rootFd, d, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (pidFd < 0)
+            continue; // vanished
+        const ssize_t len = readSmallFile(pidFd, "stat", stat, sizeof stat);
+        std::optional<StatFields> fields;
+        if (len > 0)
+            fields = parseStat(std::string_view(stat, static_cast<std::size_t>(len)));
+        if (!fields) {
+            ::close(pidFd);
+            continue; // vanished between the directory and its stat
+        }
+        std::string_view args;
+        if (nameNeedsCmdline(fields->comm, fields->flags)) {
+            // An unreadable cmdline degrades the name to the kernel's cut, not the list.
+            const ssize_t n = readSmallFile(pidFd, "cmdline", cmdline, sizeof cmdline);
+            if (n > 0)
+                args = std::string_view(cmdline, static_cast<std::size_t>(n));
+        }
+        ::close(pidFd);
+        records.push_back(makeRecord(*fields, processName(fields->comm, fields->flags, args)));
+    }
+    ::closedir(dir);
+    return records;
+}
+
+std::optional<std::uint64_t> readStartTime(const std::string &root, long pid)
+{
+    const int rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (rootFd < 0)
+        return std::nullopt;
+    const std::string name = std::to_string(pid);
+    const int pidFd = ::openat(rootFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(rootFd);
+    if (pidFd < 0)
+        return std::nullopt;
+    char stat[1024];
+    const ssize_t len = readSmallFile(pidFd, "stat", stat, sizeof stat);
+    ::close(pidFd);
+    if (len <= 0)
+        return std::nullopt;
+    const auto fields = parseStat(std::string_view(stat, static_cast<std::size_t>(len)));
+    if (!fields || fields->pid != pid)
+        return std::nullopt;
+    return fields->startTime;
+}
+
+} // namespace procfs

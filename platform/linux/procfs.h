@@ -1,0 +1,65 @@
+#pragma once
+// Reading processes from a /proc tree. One small pure function per file, given the
+// file's text by the caller, and one reader that walks a tree given as its root.
+
+#include "../win32types.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace procfs {
+
+// The kernel's flag for kernel threads.
+inline constexpr std::uint32_t PF_KTHREAD = 0x00200000;
+// The kernel cuts a process's name (comm) to this many bytes.
+inline constexpr std::size_t kCommCut = 15;
+
+// The fields of /proc/PID/stat the program uses. The name is the text between the
+// first '(' and the LAST ')'; every later field is counted from that ')'.
+struct StatFields {
+    long pid = 0;               // field 1
+    std::string_view comm;      // field 2, a view into the parsed text
+    long ppid = 0;              // field 4
+    std::uint32_t flags = 0;    // field 9
+    long priority = 0;          // field 18
+    long numThreads = 0;        // field 20
+    std::uint64_t startTime = 0; // field 22, clock ticks after boot
+};
+
+// Parses one stat line. nullopt when it is cut short or not of that form.
+std::optional<StatFields> parseStat(std::string_view text);
+
+// The process's name: the kernel's name; when that is exactly kCommCut bytes long and
+// the last component of argv[0] (the first NUL-ended string of cmdline) starts with it,
+// that component instead. Kernel threads are written as a bracketed label. Cut to
+// MAX_PATH - 1 bytes without splitting a UTF-8 sequence.
+std::string processName(std::string_view comm, std::uint32_t flags, std::string_view cmdline);
+
+// Whether processName needs cmdline for this name; lets the reader skip the read.
+bool nameNeedsCmdline(std::string_view comm, std::uint32_t flags);
+
+// The longest prefix of text of at most maxBytes that does not end inside a UTF-8
+// sequence. Bytes that are not UTF-8 are kept as single bytes.
+std::string_view cutUtf8(std::string_view text, std::size_t maxBytes);
+
+// One process as a snapshot keeps it: the record and, beside it, the start time that
+// tells this process apart from a later one under the same identifier.
+struct ProcessRecord {
+    PROCESSENTRY32 entry;
+    std::uint64_t startTime = 0;
+};
+
+// The record of one process from its stat fields and name.
+ProcessRecord makeRecord(const StatFields &stat, std::string_view name);
+
+// Reads every process under root (default /proc). A process that vanishes while it is
+// read is skipped; a missing or unreadable root gives an empty list.
+std::vector<ProcessRecord> readProcesses(const std::string &root = "/proc");
+
+// Reads the start time of one process, nullopt when it cannot be read.
+std::optional<std::uint64_t> readStartTime(const std::string &root, long pid);
+
+} // namespace procfs

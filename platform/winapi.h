@@ -1,0 +1,94 @@
+#pragma once
+// The operating-system surface the program uses, declared once as a porting contract.
+// On Windows the kernel and shell calls are the system's own; on Linux they are ours
+// (platform/linux/), with the same names, arguments and results. Every call here may
+// be made from the user-interface thread at any time; none of them throws.
+
+#include "win32types.h"
+
+#include <string>
+
+namespace toolhelp {
+
+// The three ToolHelp entry points, bound by name ("CreateToolhelp32Snapshot",
+// "Process32First", "Process32Next") from the system's kernel module at their first
+// use, never linked directly: "kernel32.dll" on Windows, the project's own ToolHelp
+// module on Linux (platform::toolHelpModule()). When the module or an entry point
+// cannot be bound, each returns 0 and does nothing.
+//
+// Order of use: CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0), then Process32First
+// with a record whose dwSize is sizeof(PROCESSENTRY32), then Process32Next with the
+// same record until it returns FALSE; then CloseHandle on the snapshot.
+
+// Takes a snapshot of the running processes. Returns its handle, INVALID_HANDLE_VALUE
+// when it cannot be taken, or 0 when the entry point is not bound. Only
+// TH32CS_SNAPPROCESS is honoured; the process identifier is ignored for it.
+HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD processId);
+
+// Fills *entry with the snapshot's first process. FALSE (and nothing written but
+// dwSize) when the handle is not a snapshot, the snapshot is empty, or dwSize is not
+// sizeof(PROCESSENTRY32).
+BOOL Process32First(HANDLE snapshot, PROCESSENTRY32 *entry);
+
+// Fills *entry with the next process; FALSE when none is left (ERROR_NO_MORE_FILES).
+BOOL Process32Next(HANDLE snapshot, PROCESSENTRY32 *entry);
+
+} // namespace toolhelp
+
+#ifndef _WIN32
+
+// Opens a process for the given access. Returns a handle, or 0 with the reason in
+// GetLastError: ERROR_INVALID_PARAMETER for an identifier that can name no single
+// process (0, or at or above 2^31), ERROR_NOT_FOUND for a process that does not exist
+// or is not the one the latest snapshot listed under that identifier (it started
+// after that snapshot), ERROR_ACCESS_DENIED where the user may not act on it.
+// A handle opened with PROCESS_TERMINATE can end only the very process the latest
+// snapshot listed; the handle pins it, so the identifier cannot be reused under it.
+HANDLE OpenProcess(DWORD desiredAccess, BOOL inheritHandle, DWORD processId);
+
+// Ends the process at once (a forced kill; on Linux SIGKILL, whose exit status the
+// exit code cannot change). FALSE with ERROR_INVALID_HANDLE for a handle that is not
+// a process opened with PROCESS_TERMINATE, ERROR_ACCESS_DENIED when refused.
+BOOL TerminateProcess(HANDLE process, UINT exitCode);
+
+// Waits up to timeoutMs milliseconds for a process opened with SYNCHRONIZE to end.
+// WAIT_OBJECT_0 once it has ended, WAIT_TIMEOUT, or WAIT_FAILED for a bad handle.
+DWORD WaitForSingleObject(HANDLE object, DWORD timeoutMs);
+
+// Closes a snapshot or process handle. FALSE for a handle that is not open (0,
+// INVALID_HANDLE_VALUE, already closed); a handle is never closed twice.
+BOOL CloseHandle(HANDLE object);
+
+// The reason the last failing call of this thread gave.
+DWORD GetLastError();
+
+// Opens a document or address with the desktop's opener (xdg-open on Linux), started
+// without a shell and with the target as its single argument, so the target is never
+// read as a command. The show command is honoured where the desktop can (normal,
+// maximised) and otherwise dropped. Returns a value above 32 when the opener was
+// started, SE_ERR_FNF when it could not be, SE_ERR_ACCESSDENIED for a target that
+// would be read as an option. Does not wait for the opener; it is reaped once it ends.
+HINSTANCE ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters,
+                        LPCSTR directory, INT showCommand);
+
+// The code page of the single-byte names in records (Linux: UTF-8, 65001).
+UINT GetACP();
+
+// Whether the byte starts a two-byte character in the given double-byte code page
+// (932, 936, 949, 950, 1361); FALSE for every other code page.
+BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar);
+
+#endif
+
+namespace platform {
+
+// The kernel module the ToolHelp entry points are bound from. On Linux a bare name is
+// looked for beside the program, then in ../lib/zembrot/ relative to it; a name with a
+// '/' is used as it stands.
+std::string toolHelpModule();
+
+// Replaces the module name and drops any binding made so far, so the next call binds
+// afresh. For tests that need the unavailable case; an empty name restores the default.
+void setToolHelpModule(const std::string &name);
+
+} // namespace platform
