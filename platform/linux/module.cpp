@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 
 #include <poll.h>
@@ -34,9 +35,19 @@ struct Snapshot {
     std::size_t next = 0;
 };
 
+// Owns its pidfd: moved, never copied, so the descriptor is closed exactly once and a
+// handle never signals through a number the system has since given to another file.
 struct Process {
     int pidfd = -1;
     DWORD access = 0;
+
+    Process(int fd, DWORD desiredAccess) : pidfd(fd), access(desiredAccess) {}
+    Process(Process &&other) noexcept : pidfd(std::exchange(other.pidfd, -1)), access(other.access)
+    {
+    }
+    Process(const Process &) = delete;
+    Process &operator=(const Process &) = delete;
+    Process &operator=(Process &&) = delete;
     ~Process()
     {
         if (pidfd >= 0)
@@ -197,9 +208,7 @@ ZB_EXPORT HANDLE OpenProcess(DWORD desiredAccess, BOOL /*inheritHandle*/, DWORD 
         tLastError = errno == EPERM ? ERROR_ACCESS_DENIED : ERROR_NOT_FOUND;
         return nullptr;
     }
-    Process process;
-    process.pidfd = fd;
-    process.access = desiredAccess;
+    Process process(fd, desiredAccess);
     if (desiredAccess & PROCESS_TERMINATE) {
         // The pidfd pins the process: if it is the one listed now, it stays that one.
         // If the identifier was reused after the snapshot, the start time differs.
