@@ -13,8 +13,8 @@ namespace toolhelp {
 // The three ToolHelp entry points, bound by name ("CreateToolhelp32Snapshot",
 // "Process32First", "Process32Next") from the system's kernel module at their first
 // use, never linked directly: "kernel32.dll" on Windows, the project's own ToolHelp
-// module on Linux (platform::toolHelpModule()). When the module or an entry point
-// cannot be bound, each returns 0 and does nothing.
+// module on Linux (platform::toolHelpModule()). The three are bound together: when the
+// module or any one of them cannot be bound, each returns 0 and does nothing.
 //
 // Order of use: CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0), then Process32First
 // with a record whose dwSize is sizeof(PROCESSENTRY32), then Process32Next with the

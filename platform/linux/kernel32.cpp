@@ -3,6 +3,7 @@
 
 #include "../winapi.h"
 
+#include <array>
 #include <mutex>
 #include <string>
 
@@ -14,11 +15,18 @@ namespace {
 
 constexpr const char *kDefaultModule = "libzembrot-toolhelp.so";
 
+enum Entry { kSnapshot, kFirst, kNext, kOpen, kTerminate, kWait, kClose, kLastError, kEntryCount };
+
+constexpr const char *kEntryNames[kEntryCount] = {
+    "CreateToolhelp32Snapshot", "Process32First",      "Process32Next", "OpenProcess",
+    "TerminateProcess",         "WaitForSingleObject", "CloseHandle",   "GetLastError",
+};
+
 struct Binding {
     std::mutex mutex;
     std::string name = kDefaultModule;
-    void *module = nullptr;
     bool tried = false;
+    std::array<void *, kEntryCount> entries{};
 };
 
 Binding &binding()
@@ -53,23 +61,35 @@ void *openModule(const std::string &name)
     return nullptr;
 }
 
-// The address of an entry point, bound on first use; nullptr when it cannot be bound.
-void *entryPoint(const char *symbol)
+void bindAll(Binding &b)
+{
+    b.tried = true;
+    b.entries = {};
+    void *module = openModule(b.name);
+    if (!module)
+        return;
+    for (int i = 0; i < kEntryCount; ++i)
+        b.entries[i] = ::dlsym(module, kEntryNames[i]);
+    // The three snapshot calls stand or fall together: a walk bound in part would list
+    // some processes and silently drop the rest.
+    if (!b.entries[kSnapshot] || !b.entries[kFirst] || !b.entries[kNext])
+        b.entries[kSnapshot] = b.entries[kFirst] = b.entries[kNext] = nullptr;
+}
+
+// The address of an entry point, bound with all the others on first use; nullptr when
+// it cannot be bound.
+void *entryPoint(Entry entry)
 {
     Binding &b = binding();
     std::lock_guard lock(b.mutex);
-    if (!b.tried) {
-        b.tried = true;
-        b.module = openModule(b.name);
-    }
-    return b.module ? ::dlsym(b.module, symbol) : nullptr;
+    if (!b.tried)
+        bindAll(b);
+    return b.entries[entry];
 }
 
 // Calls the named entry point, or returns the given value when it is not bound.
-template <typename Fn, typename R, typename... Args>
-R call(const char *symbol, R unbound, Args... args)
+template <typename Fn, typename R, typename... Args> R call(Entry symbol, R unbound, Args... args)
 {
-    // Each entry point is looked up once per binding; a rebinding (tests) clears these.
     void *fn = entryPoint(symbol);
     if (!fn)
         return unbound;
@@ -84,17 +104,17 @@ namespace toolhelp {
 
 HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD processId)
 {
-    return call<HANDLE(DWORD, DWORD)>("CreateToolhelp32Snapshot", HANDLE{}, flags, processId);
+    return call<HANDLE(DWORD, DWORD)>(kSnapshot, HANDLE{}, flags, processId);
 }
 
 BOOL Process32First(HANDLE snapshot, PROCESSENTRY32 *entry)
 {
-    return call<BOOL(HANDLE, PROCESSENTRY32 *)>("Process32First", FALSE, snapshot, entry);
+    return call<BOOL(HANDLE, PROCESSENTRY32 *)>(kFirst, FALSE, snapshot, entry);
 }
 
 BOOL Process32Next(HANDLE snapshot, PROCESSENTRY32 *entry)
 {
-    return call<BOOL(HANDLE, PROCESSENTRY32 *)>("Process32Next", FALSE, snapshot, entry);
+    return call<BOOL(HANDLE, PROCESSENTRY32 *)>(kNext, FALSE, snapshot, entry);
 }
 
 } // namespace toolhelp
@@ -102,7 +122,7 @@ BOOL Process32Next(HANDLE snapshot, PROCESSENTRY32 *entry)
 namespace {
 
 template <typename Fn, typename R, typename... Args>
-R callOrFail(const char *symbol, R unbound, Args... args)
+R callOrFail(Entry symbol, R unbound, Args... args)
 {
     void *fn = entryPoint(symbol);
     if (!fn) {
@@ -117,30 +137,30 @@ R callOrFail(const char *symbol, R unbound, Args... args)
 
 HANDLE OpenProcess(DWORD desiredAccess, BOOL inheritHandle, DWORD processId)
 {
-    return callOrFail<HANDLE(DWORD, BOOL, DWORD)>("OpenProcess", HANDLE{}, desiredAccess,
-                                                  inheritHandle, processId);
+    return callOrFail<HANDLE(DWORD, BOOL, DWORD)>(kOpen, HANDLE{}, desiredAccess, inheritHandle,
+                                                  processId);
 }
 
 BOOL TerminateProcess(HANDLE process, UINT exitCode)
 {
-    return callOrFail<BOOL(HANDLE, UINT)>("TerminateProcess", FALSE, process, exitCode);
+    return callOrFail<BOOL(HANDLE, UINT)>(kTerminate, FALSE, process, exitCode);
 }
 
 DWORD WaitForSingleObject(HANDLE object, DWORD timeoutMs)
 {
-    return callOrFail<DWORD(HANDLE, DWORD)>("WaitForSingleObject", WAIT_FAILED, object, timeoutMs);
+    return callOrFail<DWORD(HANDLE, DWORD)>(kWait, WAIT_FAILED, object, timeoutMs);
 }
 
 BOOL CloseHandle(HANDLE object)
 {
-    return callOrFail<BOOL(HANDLE)>("CloseHandle", FALSE, object);
+    return callOrFail<BOOL(HANDLE)>(kClose, FALSE, object);
 }
 
 DWORD GetLastError()
 {
     if (tUnboundError != ERROR_SUCCESS)
         return tUnboundError;
-    return call<DWORD()>("GetLastError", ERROR_PROC_NOT_FOUND);
+    return call<DWORD()>(kLastError, ERROR_PROC_NOT_FOUND);
 }
 
 namespace platform {
@@ -156,9 +176,9 @@ void setToolHelpModule(const std::string &name)
 {
     Binding &b = binding();
     std::lock_guard lock(b.mutex);
-    // The old module stays loaded: handles it gave out may still be closed through it.
+    // The old module stays loaded: what it gave out may still be in use.
     b.name = name.empty() ? kDefaultModule : name;
-    b.module = nullptr;
+    b.entries = {};
     b.tried = false;
 }
 
