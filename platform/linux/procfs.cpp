@@ -102,7 +102,7 @@ std::string_view cutUtf8(std::string_view text, std::size_t maxBytes)
     // Step back over continuation bytes to the start of the sequence at the cut, then
     // keep that sequence only if it ends before the cut.
     std::size_t lead = cut;
-    while (lead > 0 && lead > cut - 4 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80)
+    while (lead > 0 && cut - lead < 3 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80)
         --lead;
     const auto b = static_cast<unsigned char>(text[lead]);
     std::size_t len = 1;
