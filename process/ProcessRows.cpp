@@ -6,7 +6,7 @@
 
 ProcessRows::ProcessRows(QObject *parent) : QAbstractListModel(parent)
 {
-    setLocale(QLocale());
+    setLocale(QLocale::system().collation());
 }
 
 ProcessRows::~ProcessRows() = default;
@@ -15,6 +15,9 @@ void ProcessRows::setLocale(const QLocale &locale)
 {
     mCollator = QCollator(locale);
     mCollator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Qt's sort keys for the C locale are the text's bytes whatever the case setting, so
+    // there the text is folded first; every other locale ignores case by itself.
+    mFoldCase = locale.language() == QLocale::C;
 }
 
 int ProcessRows::rowCount(const QModelIndex &parent) const
@@ -80,7 +83,8 @@ void ProcessRows::addSorted(std::vector<Row> &rows)
         all.push_back(std::move(row));
     rows.clear();
     for (std::size_t i = 0; i < all.size(); ++i)
-        keys.emplace_back(mCollator.sortKey(all[i].text), i);
+        keys.emplace_back(mCollator.sortKey(mFoldCase ? all[i].text.toCaseFolded() : all[i].text),
+                          i);
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
 

@@ -41,7 +41,7 @@ public:
     // Adds one row in its place by the collation (for tests and crafted rows).
     void addRow(const QString &text, std::unique_ptr<procObject> object);
 
-    // The collation rows are ordered by; the user's locale unless set.
+    // The collation rows are ordered by; the user's (LC_COLLATE) unless set.
     void setLocale(const QLocale &locale);
 
 private:
@@ -53,4 +53,5 @@ private:
 
     std::vector<Row> mRows;
     QCollator mCollator;
+    bool mFoldCase = false;
 };
