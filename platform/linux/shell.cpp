@@ -3,6 +3,7 @@
 #include "../winapi.h"
 
 #include <cerrno>
+#include <system_error>
 #include <thread>
 
 #include <spawn.h>
@@ -28,10 +29,15 @@ HINSTANCE ShellExecuteA(HWND /*owner*/, LPCSTR /*operation*/, LPCSTR file, LPCST
 
     // The opener may live as long as the document's viewer; reap it whenever it ends
     // without holding up the caller.
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    try {
+        std::thread([pid] {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error &) {
+        // No thread to spare: the opener was started all the same, and is left to the
+        // program's exit to collect.
+    }
     return reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(33));
 }
