@@ -1,0 +1,206 @@
+// Ending processes: only children of this test, by their identifier.
+
+#include "Child.h"
+#include "ProcessRows.h"
+#include "Termination.h"
+#include "platform/winapi.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using termination::Outcome;
+
+namespace {
+
+// The row of a process in a fresh snapshot, as the window would find it.
+const procObject *rowOf(const ProcessRows &rows, pid_t pid)
+{
+    for (int i = 0; i < rows.rowCount(); ++i)
+        if (rows.object(i)->Entry().th32ProcessID == static_cast<DWORD>(pid))
+            return rows.object(i);
+    return nullptr;
+}
+
+bool killedBySigkill(const std::optional<int> &status)
+{
+    return status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL;
+}
+
+// An identifier the system could give but no process holds now.
+DWORD freeIdentifier()
+{
+    DWORD pidMax = 32768;
+    std::ifstream("/proc/sys/kernel/pid_max") >> pidMax;
+    for (DWORD pid = pidMax - 1; pid > 300; --pid)
+        if (::access(("/proc/" + std::to_string(pid)).c_str(), F_OK) != 0)
+            return pid;
+    return 0;
+}
+
+} // namespace
+
+TEST(Terminate, EndsTheListedChild)
+{
+    Child child({"sleep", "30"});
+    ASSERT_TRUE(child.started());
+    ProcessRows rows;
+    rows.fill();
+    const procObject *row = rowOf(rows, child.pid());
+    ASSERT_NE(row, nullptr);
+    const int pidfds = openPidfds();
+    EXPECT_EQ(termination::terminate(row->Entry().th32ProcessID), Outcome::Ended);
+    EXPECT_EQ(openPidfds(), pidfds) << "the process handle is closed";
+    EXPECT_TRUE(killedBySigkill(child.reap(5000)));
+}
+
+TEST(Terminate, EndsOnlyTheRowsOwnProcess)
+{
+    Child first({"sleep", "30"});
+    Child second({"sleep", "30"});
+    ASSERT_TRUE(first.started() && second.started());
+    ProcessRows rows;
+    rows.fill();
+    const procObject *row = rowOf(rows, second.pid());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(termination::terminate(row->Entry().th32ProcessID, 5000), Outcome::Ended);
+    EXPECT_TRUE(killedBySigkill(second.reap(5000)));
+    EXPECT_FALSE(first.reap(50).has_value()) << "the other instance still runs";
+}
+
+TEST(Terminate, IdentifiersThatEndNothing)
+{
+    Child reaped({"sleep", "30"});
+    ASSERT_TRUE(reaped.started());
+    ProcessRows rows;
+    rows.fill();
+    const DWORD reapedPid = static_cast<DWORD>(reaped.pid());
+    ASSERT_NE(rowOf(rows, reaped.pid()), nullptr);
+    ::kill(reaped.pid(), SIGKILL);
+    ASSERT_TRUE(reaped.reap(5000).has_value());
+
+    const DWORD freePid = freeIdentifier();
+    ASSERT_NE(freePid, 0u);
+    const struct {
+        const char *what;
+        DWORD pid;
+        Outcome expected;
+    } cases[] = {
+        {"0, the idle pseudo-process", 0, Outcome::Invalid},
+        {"0xFFFFFFFF, -1 as a pid", 0xFFFFFFFFu, Outcome::Invalid},
+        {"2^31, negative as a pid", 0x80000000u, Outcome::Invalid},
+        {"a free identifier", freePid, Outcome::Gone},
+        {"a child ended and reaped since the snapshot", reapedPid, Outcome::Gone},
+    };
+    const int pidfds = openPidfds();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(termination::terminate(c.pid), c.expected);
+        EXPECT_EQ(openPidfds(), pidfds);
+    }
+}
+
+// An identifier at or above 2^31 read as a pid_t is negative, which a signal call takes
+// as a process group. The child leads its own group; the identifier that would name
+// that group must leave it alone.
+TEST(Terminate, IdentifierOfAGroupLeavesTheGroupAlone)
+{
+    Child child({"setsid", "sleep", "30"});
+    ASSERT_TRUE(child.started());
+    const DWORD asGroup = static_cast<DWORD>(-static_cast<long>(child.pid()));
+    EXPECT_EQ(termination::terminate(asGroup), Outcome::Invalid);
+    EXPECT_FALSE(child.reap(100).has_value()) << "the group was signalled";
+}
+
+TEST(Terminate, ProcessNotInTheLatestSnapshotCannotBeOpened)
+{
+    ProcessRows rows;
+    rows.fill();
+    Child child({"sleep", "30"});
+    ASSERT_TRUE(child.started());
+    ASSERT_EQ(rowOf(rows, child.pid()), nullptr);
+    const int pidfds = openPidfds();
+    EXPECT_EQ(OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(child.pid())), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_FOUND);
+    EXPECT_EQ(termination::terminate(static_cast<DWORD>(child.pid())), Outcome::Gone);
+    EXPECT_EQ(openPidfds(), pidfds);
+    EXPECT_FALSE(child.reap(100).has_value());
+
+    rows.freeObjects();
+    rows.clear();
+    rows.fill();
+    ASSERT_NE(rowOf(rows, child.pid()), nullptr);
+    EXPECT_EQ(termination::terminate(static_cast<DWORD>(child.pid())), Outcome::Ended);
+    EXPECT_TRUE(killedBySigkill(child.reap(5000)));
+}
+
+TEST(Terminate, HandlesAreRefusedOnceClosed)
+{
+    Child child({"sleep", "30"});
+    ASSERT_TRUE(child.started());
+    ProcessRows rows;
+    rows.fill();
+    const HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(child.pid()));
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(CloseHandle(h));
+    EXPECT_FALSE(TerminateProcess(h, 0));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(CloseHandle(h));
+    EXPECT_FALSE(child.reap(50).has_value());
+
+    const HANDLE query = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(child.pid()));
+    ASSERT_NE(query, nullptr);
+    EXPECT_FALSE(TerminateProcess(query, 0)) << "opened without terminate access";
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(CloseHandle(query));
+    EXPECT_FALSE(child.reap(50).has_value());
+}
+
+// The stale-row check for real: inside a private PID namespace a listed process is
+// ended and reaped behind the program's back, a newcomer is given its identifier, and
+// the stale row must leave the newcomer alone. The helper program does this in its own
+// namespaces and reports one line: PASS, SKIP or FAIL with the reason.
+TEST(Terminate, StaleRowLeavesANewcomerWithItsIdentifierAlone)
+{
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    const pid_t helper = ::fork();
+    ASSERT_GE(helper, 0);
+    if (helper == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::execl(ZEMBROT_PIDNS_HELPER, ZEMBROT_PIDNS_HELPER, static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string report;
+    pollfd p{out[0], POLLIN, 0};
+    char buf[256];
+    while (::poll(&p, 1, 20000) == 1) {
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        report.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    auto status = reapChild(helper, 20000);
+    if (!status) {
+        ::kill(helper, SIGKILL);
+        status = reapChild(helper, 5000);
+        FAIL() << "the helper did not finish: " << report;
+    }
+    std::printf("%s", report.c_str());
+    if (report.rfind("SKIP", 0) == 0)
+        GTEST_SKIP() << report;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << report;
+    EXPECT_EQ(report.rfind("PASS", 0), 0u) << report;
+}
