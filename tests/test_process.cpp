@@ -241,6 +241,7 @@ TEST(Rows, UnavailableToolHelpGivesAnEmptyList)
         PROCESSENTRY32 entry{};
         entry.dwSize = sizeof entry;
         EXPECT_FALSE(toolhelp::Process32First(nullptr, &entry));
+        EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
         EXPECT_FALSE(toolhelp::Process32Next(nullptr, &entry));
         platform::setToolHelpModule("");
     }

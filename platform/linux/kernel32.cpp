@@ -87,16 +87,21 @@ void *entryPoint(Entry entry)
     return b.entries[entry];
 }
 
-// Calls the named entry point, or returns the given value when it is not bound.
+// Why the last call of this thread failed when the failure was the binding's: the
+// module's own GetLastError knows nothing of calls that never reached it.
+thread_local DWORD tUnboundError = ERROR_SUCCESS;
+
+// Calls the entry point, or returns the given value when it is not bound.
 template <typename Fn, typename R, typename... Args> R call(Entry symbol, R unbound, Args... args)
 {
     void *fn = entryPoint(symbol);
-    if (!fn)
+    if (!fn) {
+        tUnboundError = ERROR_PROC_NOT_FOUND;
         return unbound;
+    }
+    tUnboundError = ERROR_SUCCESS;
     return reinterpret_cast<Fn *>(fn)(args...);
 }
-
-thread_local DWORD tUnboundError = ERROR_SUCCESS;
 
 } // namespace
 
@@ -119,48 +124,33 @@ BOOL Process32Next(HANDLE snapshot, PROCESSENTRY32 *entry)
 
 } // namespace toolhelp
 
-namespace {
-
-template <typename Fn, typename R, typename... Args>
-R callOrFail(Entry symbol, R unbound, Args... args)
-{
-    void *fn = entryPoint(symbol);
-    if (!fn) {
-        tUnboundError = ERROR_PROC_NOT_FOUND;
-        return unbound;
-    }
-    tUnboundError = ERROR_SUCCESS;
-    return reinterpret_cast<Fn *>(fn)(args...);
-}
-
-} // namespace
-
 HANDLE OpenProcess(DWORD desiredAccess, BOOL inheritHandle, DWORD processId)
 {
-    return callOrFail<HANDLE(DWORD, BOOL, DWORD)>(kOpen, HANDLE{}, desiredAccess, inheritHandle,
-                                                  processId);
+    return call<HANDLE(DWORD, BOOL, DWORD)>(kOpen, HANDLE{}, desiredAccess, inheritHandle,
+                                            processId);
 }
 
 BOOL TerminateProcess(HANDLE process, UINT exitCode)
 {
-    return callOrFail<BOOL(HANDLE, UINT)>(kTerminate, FALSE, process, exitCode);
+    return call<BOOL(HANDLE, UINT)>(kTerminate, FALSE, process, exitCode);
 }
 
 DWORD WaitForSingleObject(HANDLE object, DWORD timeoutMs)
 {
-    return callOrFail<DWORD(HANDLE, DWORD)>(kWait, WAIT_FAILED, object, timeoutMs);
+    return call<DWORD(HANDLE, DWORD)>(kWait, WAIT_FAILED, object, timeoutMs);
 }
 
 BOOL CloseHandle(HANDLE object)
 {
-    return callOrFail<BOOL(HANDLE)>(kClose, FALSE, object);
+    return call<BOOL(HANDLE)>(kClose, FALSE, object);
 }
 
 DWORD GetLastError()
 {
     if (tUnboundError != ERROR_SUCCESS)
         return tUnboundError;
-    return call<DWORD()>(kLastError, ERROR_PROC_NOT_FOUND);
+    void *fn = entryPoint(kLastError);
+    return fn ? reinterpret_cast<DWORD (*)()>(fn)() : ERROR_PROC_NOT_FOUND;
 }
 
 namespace platform {
