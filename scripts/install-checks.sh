@@ -155,7 +155,8 @@ trap 'rm -rf "$work"' EXIT
 build="$work/build"
 prefix="$work/prefix"
 
-cmake --preset release -B "$build" -DBUILD_TESTING=OFF -DZEMBROT_BUILD_BENCH=OFF >/dev/null
+cmake --preset release -B "$build" -DBUILD_TESTING=OFF -DZEMBROT_BUILD_BENCH=OFF \
+    -DZEMBROT_WERROR="${CI:+ON}" >/dev/null
 cmake --build "$build" -j2
 (cd "$build" && cpack -G DEB >/dev/null)
 mv "$build"/zembrot_*.deb "$work/"
