@@ -1,9 +1,12 @@
 #include "TdlgMain.h"
+#include "platform/winapi.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    if (platform::runsWithBorrowedRights())
+        return platform::refuseBorrowedRights();
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName("Zembrot");
     QApplication::setApplicationName("Zembrot");

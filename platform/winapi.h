@@ -91,4 +91,14 @@ std::string toolHelpModule();
 // afresh. For tests that need the unavailable case; an empty name restores the default.
 void setToolHelpModule(const std::string &name);
 
+// Whether the program runs with rights borrowed from another user or group: started
+// set-user-ID or set-group-ID, so that its real and effective user or group differ.
+// Such a program could end processes its user may not, so it must not start. Always
+// false on Windows, where the manifest asks for the invoking user's rights only.
+bool runsWithBorrowedRights();
+
+// Writes to standard error why the program does not start with borrowed rights and
+// returns the exit status to end with (EXIT_FAILURE). Writes nothing else.
+int refuseBorrowedRights();
+
 } // namespace platform

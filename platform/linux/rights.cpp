@@ -1,0 +1,26 @@
+// The process's own rights, compared with those of the user who started it.
+
+#include "../winapi.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
+
+namespace platform {
+
+bool runsWithBorrowedRights()
+{
+    return ::getuid() != ::geteuid() || ::getgid() != ::getegid();
+}
+
+int refuseBorrowedRights()
+{
+    std::fputs("zembrot: refusing to start set-user-ID or set-group-ID: it would end processes "
+               "with rights its user does not have. Run it as the user whose processes it "
+               "should end.\n",
+               stderr);
+    return EXIT_FAILURE;
+}
+
+} // namespace platform
