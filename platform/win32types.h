@@ -11,6 +11,13 @@
 #include <windows.h>
 #include <tlhelp32.h>
 #include <shellapi.h>
+// The records hold single-byte names: where UNICODE is defined (Qt's targets define it),
+// the ToolHelp names would otherwise stand for the wide-character record and calls.
+#undef PROCESSENTRY32
+#undef PPROCESSENTRY32
+#undef LPPROCESSENTRY32
+#undef Process32First
+#undef Process32Next
 #else
 
 using BYTE = std::uint8_t;

@@ -101,4 +101,13 @@ bool runsWithBorrowedRights();
 // returns the exit status to end with (EXIT_FAILURE). Writes nothing else.
 int refuseBorrowedRights();
 
+// Opens a process to end it: OpenProcess with PROCESS_TERMINATE | SYNCHRONIZE, not
+// inheritable, with OpenProcess's results and failures. Where the latest snapshot
+// recorded when the process under this identifier started, the handle is that very
+// process or none: a process that took over the identifier after the snapshot gives 0
+// with ERROR_NOT_FOUND and is not touched. Linux's OpenProcess makes that check itself;
+// on Windows the snapshot walk records each process's creation time where it can be
+// read, and a process whose time could not be read is opened as it stands.
+HANDLE openForTermination(DWORD processId);
+
 } // namespace platform

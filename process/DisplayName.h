@@ -1,24 +1,11 @@
 #pragma once
 // The text of a process list row, derived from a record's szExeFile.
 
-#include "platform/win32types.h"
+#include "DisplayNameRules.h"
 
 #include <QString>
-#include <string_view>
 
 namespace displayname {
-
-// The characters of szExeFile up to its first NUL, at most MAX_PATH of them.
-std::string_view exeFileText(const PROCESSENTRY32 &entry);
-
-// The Windows rule: the part after the last '\' or ':'; the whole text when it holds
-// neither. A '\' or ':' byte that is the trail byte of a double-byte character in the
-// given ANSI code page is no separator. Returns a view into name.
-std::string_view lastComponent(std::string_view name, UINT codePage);
-
-// The Linux rule: the module writes names, never paths, and kernel-thread names hold
-// '/' and ':', so the name is shown as written.
-std::string_view asWritten(std::string_view name);
 
 // The display name of a record by this platform's rule, decoded from its code page
 // (UTF-8 on Linux; bytes that are not UTF-8 become replacement characters).

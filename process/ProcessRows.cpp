@@ -98,15 +98,6 @@ void ProcessRows::addSorted(std::vector<Row> &rows)
 
 void ProcessRows::fill(const ToolHelpCalls &calls)
 {
-    const HANDLE snapshot = calls.createSnapshot(TH32CS_SNAPPROCESS, 0);
-    if (!snapshot || snapshot == INVALID_HANDLE_VALUE)
-        return;
-    struct Closer {
-        const ToolHelpCalls &calls;
-        HANDLE h;
-        ~Closer() { calls.close(h); }
-    } closer{calls, snapshot};
-
     std::vector<Row> made;
     // Whatever ends the walk, the rows made so far are added.
     struct Commit {
@@ -122,12 +113,8 @@ void ProcessRows::fill(const ToolHelpCalls &calls)
         }
     } commit{*this, made};
 
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof(PROCESSENTRY32);
-    BOOL more = calls.first(snapshot, &entry);
-    while (more) {
+    calls.walk([&](const PROCESSENTRY32 &entry) {
         auto object = std::make_unique<procObject>(entry);
         made.push_back({displayname::of(entry), std::move(object)});
-        more = calls.next(snapshot, &entry);
-    }
+    });
 }

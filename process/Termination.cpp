@@ -25,7 +25,7 @@ Outcome openFailure(DWORD processId, DWORD error)
 
 Outcome terminate(DWORD processId, DWORD waitMs)
 {
-    const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
+    const HANDLE process = platform::openForTermination(processId);
     if (!process)
         return openFailure(processId, GetLastError());
     const BOOL ended = TerminateProcess(process, 0);

@@ -12,3 +12,23 @@ const ToolHelpCalls &ToolHelpCalls::system()
     };
     return calls;
 }
+
+void ToolHelpCalls::walk(const std::function<void(const PROCESSENTRY32 &)> &each) const
+{
+    const HANDLE snapshot = createSnapshot(TH32CS_SNAPPROCESS, 0);
+    if (!snapshot || snapshot == INVALID_HANDLE_VALUE)
+        return;
+    struct Closer {
+        const ToolHelpCalls &calls;
+        HANDLE h;
+        ~Closer() { calls.close(h); }
+    } closer{*this, snapshot};
+
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof(PROCESSENTRY32);
+    BOOL more = first(snapshot, &entry);
+    while (more) {
+        each(entry);
+        more = next(snapshot, &entry);
+    }
+}

@@ -12,6 +12,13 @@ struct ToolHelpCalls {
     std::function<BOOL(HANDLE, PROCESSENTRY32 *)> next;
     std::function<BOOL(HANDLE)> close;
 
+    // Takes a process snapshot and hands each entry, in snapshot order, to each: one
+    // working record whose dwSize is set once, filled by first and then by next until
+    // either fails. A snapshot that cannot be taken, or whose first entry cannot be
+    // read, hands over nothing. The snapshot handle is always closed; a failure raised
+    // by each ends the walk and is passed on.
+    void walk(const std::function<void(const PROCESSENTRY32 &)> &each) const;
+
     // The platform's own calls, bound from its kernel module.
     static const ToolHelpCalls &system();
 };

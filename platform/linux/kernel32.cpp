@@ -172,4 +172,10 @@ void setToolHelpModule(const std::string &name)
     b.tried = false;
 }
 
+HANDLE openForTermination(DWORD processId)
+{
+    // The module's OpenProcess checks the start time the latest snapshot recorded.
+    return OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
+}
+
 } // namespace platform

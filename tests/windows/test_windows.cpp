@@ -1,0 +1,370 @@
+// The process model over the real kernel32: the ToolHelp binding, the Windows
+// display-name rule with the system's code pages, and termination. The live tests end
+// only the children they start themselves, and reap each through its own handle.
+
+#include "DisplayNameRules.h"
+#include "Termination.h"
+#include "ToolHelpCalls.h"
+#include "platform/winapi.h"
+#include "platform/windows/creationtimes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using termination::Outcome;
+
+constexpr const char *kSleeper = "zembrot-sleeper.exe";
+
+// Polls until done() holds or the limit passes; whether it held.
+template <typename F> bool pollUntil(F done, std::chrono::milliseconds limit = 10s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+std::string besideThisProgram(const char *file)
+{
+    char path[MAX_PATH] = {};
+    const DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const std::string self(path, n);
+    return self.substr(0, self.find_last_of("\\/") + 1) + file;
+}
+
+// A sleeping child started by the test. Whatever the test did, it is ended through the
+// handle CreateProcess gave, waited for and closed.
+class Child {
+public:
+    Child()
+    {
+        const std::string path = besideThisProgram(kSleeper);
+        std::string commandLine = "\"" + path + "\"";
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        if (::CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                             nullptr, nullptr, &startup, &mInfo))
+            ::CloseHandle(mInfo.hThread);
+        else
+            mInfo = {};
+    }
+    ~Child() { reap(); }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+
+    bool started() const { return mInfo.hProcess != nullptr; }
+    DWORD id() const { return mInfo.dwProcessId; }
+    HANDLE handle() const { return mInfo.hProcess; }
+
+    // Whether it still runs after waiting up to waitMs for it to end.
+    bool runsAfter(DWORD waitMs) const
+    {
+        return ::WaitForSingleObject(mInfo.hProcess, waitMs) == WAIT_TIMEOUT;
+    }
+
+    // Its exit code once it has ended within waitMs; nullopt while it runs.
+    std::optional<DWORD> exitCode(DWORD waitMs) const
+    {
+        DWORD code = 0;
+        if (runsAfter(waitMs) || !::GetExitCodeProcess(mInfo.hProcess, &code))
+            return std::nullopt;
+        return code;
+    }
+
+    void reap()
+    {
+        if (!mInfo.hProcess)
+            return;
+        if (runsAfter(0))
+            ::TerminateProcess(mInfo.hProcess, 1);
+        ::WaitForSingleObject(mInfo.hProcess, 10000);
+        ::CloseHandle(mInfo.hProcess);
+        mInfo.hProcess = nullptr;
+    }
+
+private:
+    PROCESS_INFORMATION mInfo{};
+};
+
+std::vector<PROCESSENTRY32> snapshot()
+{
+    std::vector<PROCESSENTRY32> entries;
+    ToolHelpCalls::system().walk([&](const PROCESSENTRY32 &e) { entries.push_back(e); });
+    return entries;
+}
+
+// Takes snapshots until one lists the process; its record then.
+std::optional<PROCESSENTRY32> waitListed(DWORD processId)
+{
+    std::optional<PROCESSENTRY32> found;
+    pollUntil([&] {
+        for (const auto &e : snapshot()) {
+            if (e.th32ProcessID == processId)
+                found = e;
+        }
+        return found.has_value();
+    });
+    return found;
+}
+
+// Takes snapshots until one lists the child, then makes its row stale: the time recorded
+// for it becomes that of a process created a second earlier under the same identifier.
+// The child's real creation time; nullopt when it was never listed or its time unread.
+std::optional<platform::windows::CreationTime> listAsStale(const Child &child)
+{
+    if (!waitListed(child.id()))
+        return std::nullopt;
+    const auto created = platform::windows::listedCreationTime(child.id());
+    if (created)
+        platform::windows::setListedCreationTime(child.id(), *created - 10'000'000);
+    return created;
+}
+
+// Whether the process object that was created at that time is gone: the identifier
+// opens no process, or one created at another time.
+bool objectGone(DWORD processId, platform::windows::CreationTime created)
+{
+    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process)
+        return true;
+    const auto time = platform::windows::creationTime(process);
+    ::CloseHandle(process);
+    return time && *time != created;
+}
+
+std::string displayName(const PROCESSENTRY32 &entry)
+{
+    return std::string(displayname::lastComponent(displayname::exeFileText(entry), ::GetACP()));
+}
+
+} // namespace
+
+TEST(ToolHelpBinding, BindsFromKernel32ByDefault)
+{
+    EXPECT_EQ(platform::toolHelpModule(), "kernel32.dll");
+}
+
+// A module that cannot be loaded, and one that loads but has no snapshot entry point.
+class UnboundModule : public testing::TestWithParam<const char *> {
+protected:
+    void TearDown() override { platform::setToolHelpModule(""); }
+};
+
+TEST_P(UnboundModule, EveryCallReturnsZeroAndDoesNothing)
+{
+    platform::setToolHelpModule(GetParam());
+    EXPECT_EQ(toolhelp::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0), HANDLE{});
+
+    PROCESSENTRY32 entry;
+    std::memset(&entry, 0xAB, sizeof entry);
+    entry.dwSize = sizeof entry;
+    const PROCESSENTRY32 before = entry;
+    EXPECT_FALSE(toolhelp::Process32First(INVALID_HANDLE_VALUE, &entry));
+    EXPECT_FALSE(toolhelp::Process32Next(INVALID_HANDLE_VALUE, &entry));
+    EXPECT_EQ(std::memcmp(&entry, &before, sizeof entry), 0);
+
+    EXPECT_TRUE(snapshot().empty());
+    platform::setToolHelpModule("");
+    EXPECT_FALSE(snapshot().empty()) << "binds afresh once the name is restored";
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolHelpBinding, UnboundModule,
+                         testing::Values("zembrot-no-such-module.dll", "ntdll.dll"));
+
+TEST(Snapshot, ListsAChildWithItsNameParentAndThreads)
+{
+    Child child;
+    ASSERT_TRUE(child.started()) << "CreateProcess failed: " << ::GetLastError();
+    const auto entry = waitListed(child.id());
+    ASSERT_TRUE(entry) << "the child never showed in a snapshot";
+    EXPECT_EQ(entry->dwSize, sizeof(PROCESSENTRY32));
+    EXPECT_EQ(displayName(*entry), kSleeper);
+    EXPECT_EQ(entry->th32ParentProcessID, ::GetCurrentProcessId());
+    EXPECT_GE(entry->cntThreads, 1u);
+}
+
+TEST(Snapshot, ListsEveryProcessOnceWithAWholeRecord)
+{
+    const auto entries = snapshot();
+    int self = 0;
+    std::vector<DWORD> ids;
+    for (const auto &e : entries) {
+        EXPECT_EQ(e.dwSize, sizeof(PROCESSENTRY32));
+        EXPECT_LT(displayname::exeFileText(e).size(), MAX_PATH) << "szExeFile is NUL-terminated";
+        self += e.th32ProcessID == ::GetCurrentProcessId();
+        ids.push_back(e.th32ProcessID);
+    }
+    EXPECT_EQ(self, 1);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "an identifier listed twice";
+}
+
+TEST(Snapshot, RecordsWhenEachListedProcessWasCreated)
+{
+    Child child;
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(waitListed(child.id()));
+    const auto created = platform::windows::creationTime(child.handle());
+    ASSERT_TRUE(created);
+    EXPECT_EQ(platform::windows::listedCreationTime(child.id()), created);
+}
+
+struct NameCase {
+    const char *label;
+    const char *exeFile;
+    UINT codePage;
+    const char *shown;
+};
+
+void PrintTo(const NameCase &c, std::ostream *out)
+{
+    *out << c.label;
+}
+
+class WindowsDisplayName : public testing::TestWithParam<NameCase> {};
+
+TEST_P(WindowsDisplayName, IsTheLastComponentByTheSystemsCodePage)
+{
+    const NameCase &c = GetParam();
+    EXPECT_EQ(displayname::lastComponent(c.exeFile, c.codePage), c.shown);
+}
+
+// 0x83 0x5C is a Shift-JIS character (code page 932) whose trail byte is '\'; in
+// Windows-1252 the same bytes are two characters, the second a separator.
+INSTANTIATE_TEST_SUITE_P(
+    SystemCodePages, WindowsDisplayName,
+    testing::Values(NameCase{"FullPath", "C:\\WINDOWS\\system32\\smss.exe", 1252, "smss.exe"},
+                    NameCase{"BareLabel", "[System Process]", 1252, "[System Process]"},
+                    NameCase{"DriveOnly", "C:notepad.exe", 1252, "notepad.exe"},
+                    NameCase{"EndsInSeparator", "C:\\dir\\", 1252, ""},
+                    NameCase{"TrailByteIsNoSeparator", "\x83\x5C.exe", 932, "\x83\x5C.exe"},
+                    NameCase{"SameBytesSingleByte", "\x83\x5C.exe", 1252, ".exe"},
+                    NameCase{"DoubleByteDirectory", "C:\\\x95\x5C\\a.exe", 932, "a.exe"},
+                    NameCase{"Gbk", "\x81\x5Cx.exe", 936, "\x81\x5Cx.exe"},
+                    NameCase{"LoneLeadByteAtEnd", "a\\b\x83", 932, "b\x83"}),
+    [](const testing::TestParamInfo<NameCase> &info) { return std::string(info.param.label); });
+
+TEST(Termination, EndsAListedChildWithExitCodeZero)
+{
+    Child child;
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(waitListed(child.id()));
+    ASSERT_TRUE(platform::windows::listedCreationTime(child.id()));
+    EXPECT_EQ(termination::terminate(child.id(), 5000), Outcome::Ended);
+    EXPECT_EQ(child.exitCode(10000), 0u);
+}
+
+TEST(Termination, EndsAChildNoSnapshotRecordedAsItStands)
+{
+    snapshot();
+    Child child;
+    ASSERT_TRUE(child.started());
+    ASSERT_FALSE(platform::windows::listedCreationTime(child.id()));
+    EXPECT_EQ(termination::terminate(child.id(), 5000), Outcome::Ended);
+    EXPECT_EQ(child.exitCode(10000), 0u);
+}
+
+TEST(Termination, EndsOnlyTheChildWhoseIdentifierItIsGiven)
+{
+    Child first;
+    Child second;
+    ASSERT_TRUE(first.started() && second.started());
+    ASSERT_TRUE(waitListed(second.id()));
+    EXPECT_EQ(termination::terminate(first.id(), 5000), Outcome::Ended);
+    EXPECT_EQ(first.exitCode(10000), 0u);
+    EXPECT_TRUE(second.runsAfter(200));
+}
+
+TEST(Termination, LeavesAloneAProcessThatTookOverAListedIdentifier)
+{
+    Child child;
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(listAsStale(child));
+    EXPECT_EQ(termination::terminate(child.id(), 0), Outcome::Gone);
+    EXPECT_TRUE(child.runsAfter(500));
+}
+
+TEST(Termination, AChildThatHasEndedIsGone)
+{
+    Child child;
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(waitListed(child.id()));
+    ASSERT_TRUE(platform::windows::listedCreationTime(child.id()))
+        << "without the recorded time a new process under this identifier could be hit";
+    const DWORD id = child.id();
+    child.reap();
+    // The ended process stays openable while any handle to it is open; the termination
+    // must close its own for the identifier to become free.
+    EXPECT_TRUE(pollUntil([&] { return termination::terminate(id) == Outcome::Gone; }));
+}
+
+class NoProcess : public testing::TestWithParam<DWORD> {};
+
+TEST_P(NoProcess, IsNeverOpened)
+{
+    EXPECT_EQ(termination::terminate(GetParam()), Outcome::Invalid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Termination, NoProcess,
+                         testing::Values(DWORD{0}, DWORD{0x80000000}, DWORD{0xFFFFFFFF}));
+
+// A process object outlives its process while any handle to it is open, so once the
+// test has closed its own, the object goes only if the termination closed its handle.
+TEST(Termination, ClosesItsHandleOnEveryPath)
+{
+    Child ended;
+    Child stale;
+    ASSERT_TRUE(ended.started() && stale.started());
+    const auto staleCreated = listAsStale(stale);
+    const auto endedCreated = platform::windows::listedCreationTime(ended.id());
+    ASSERT_TRUE(endedCreated && staleCreated);
+
+    EXPECT_EQ(termination::terminate(ended.id(), 1000), Outcome::Ended);
+    EXPECT_EQ(termination::terminate(stale.id()), Outcome::Gone);
+    const DWORD endedId = ended.id();
+    const DWORD staleId = stale.id();
+    ended.reap();
+    stale.reap();
+    EXPECT_TRUE(pollUntil([&] { return objectGone(endedId, *endedCreated); }));
+    EXPECT_TRUE(pollUntil([&] { return objectGone(staleId, *staleCreated); }));
+}
+
+TEST(Termination, LeavesTheHandleCountAsItWas)
+{
+    DWORD before = 0;
+    if (!::GetProcessHandleCount(::GetCurrentProcess(), &before) || before == 0)
+        GTEST_SKIP() << "the system does not count this process's handles (Wine)";
+    const auto count = [] {
+        DWORD n = 0;
+        ::GetProcessHandleCount(::GetCurrentProcess(), &n);
+        return n;
+    };
+    Child ended;
+    Child stale;
+    ASSERT_TRUE(ended.started() && stale.started());
+    ASSERT_TRUE(listAsStale(stale));
+
+    struct Path {
+        DWORD id;
+        Outcome outcome;
+    };
+    for (const Path &p : {Path{ended.id(), Outcome::Ended}, Path{stale.id(), Outcome::Gone},
+                          Path{0, Outcome::Invalid}}) {
+        const DWORD open = count();
+        EXPECT_EQ(termination::terminate(p.id, 1000), p.outcome);
+        EXPECT_EQ(count(), open) << "after ending identifier " << p.id;
+    }
+}
