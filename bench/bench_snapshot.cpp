@@ -1,0 +1,155 @@
+// The snapshot's cost per process, against the floor scan and procps' library in the
+// same run, and the list model's fill against the snapshot walk alone.
+//
+//   zembrot_bench [--population=N] [Google Benchmark flags]
+//
+// N idle children are started before the benchmarks and ended after them; the
+// counter "procs" is the number of processes each run read, and items_per_second
+// turns into the time per process.
+
+#include "Population.h"
+#include "References.h"
+
+#include "ProcessRows.h"
+#include "platform/winapi.h"
+#include "procfs.h"
+
+#include <QLocale>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+void report(benchmark::State &state, std::size_t procs, std::size_t lastRun)
+{
+    state.SetItemsProcessed(static_cast<std::int64_t>(procs));
+    state.counters["procs"] = static_cast<double>(lastRun);
+}
+
+// The ToolHelp module's full walk, through the program's binder.
+void BM_Walk(benchmark::State &state)
+{
+    std::size_t total = 0;
+    std::size_t last = 0;
+    for (auto _ : state) {
+        const HANDLE snapshot = toolhelp::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        PROCESSENTRY32 entry{};
+        entry.dwSize = sizeof entry;
+        std::size_t n = 0;
+        for (BOOL more = toolhelp::Process32First(snapshot, &entry); more;
+             more = toolhelp::Process32Next(snapshot, &entry)) {
+            benchmark::DoNotOptimize(entry);
+            ++n;
+        }
+        CloseHandle(snapshot);
+        total += n;
+        last = n;
+    }
+    if (last == 0)
+        state.SkipWithError("the ToolHelp module listed nothing");
+    report(state, total, last);
+}
+
+// The module's /proc reader alone, without handles, binder or copies.
+void BM_Reader(benchmark::State &state)
+{
+    std::size_t total = 0;
+    std::size_t last = 0;
+    for (auto _ : state) {
+        auto records = procfs::readProcesses();
+        benchmark::DoNotOptimize(records.data());
+        last = records.size();
+        total += last;
+    }
+    report(state, total, last);
+}
+
+void BM_Floor(benchmark::State &state)
+{
+    std::vector<reference::StatLine> lines;
+    std::size_t total = 0;
+    std::size_t last = 0;
+    for (auto _ : state) {
+        last = reference::floorScan(lines);
+        benchmark::DoNotOptimize(lines.data());
+        total += last;
+    }
+    report(state, total, last);
+}
+
+void BM_Procps(benchmark::State &state)
+{
+    reference::Procps procps;
+    std::uint64_t checksum = 0;
+    std::size_t total = 0;
+    std::size_t last = 0;
+    for (auto _ : state) {
+        last = procps.reap(checksum);
+        total += last;
+    }
+    benchmark::DoNotOptimize(checksum);
+    report(state, total, last);
+}
+
+// A whole refresh of the list model: free the objects, empty it, fill it again (the
+// snapshot, display names, records and the sort by a desktop locale's collation).
+void BM_Fill(benchmark::State &state)
+{
+    ProcessRows rows;
+    rows.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    std::size_t total = 0;
+    std::size_t last = 0;
+    for (auto _ : state) {
+        rows.freeObjects();
+        rows.clear();
+        rows.fill();
+        last = static_cast<std::size_t>(rows.rowCount());
+        total += last;
+    }
+    report(state, total, last);
+}
+
+BENCHMARK(BM_Walk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Procps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond);
+
+// Takes --population=N out of the arguments; -1 when it is not there.
+long takePopulation(int &argc, char **argv)
+{
+    constexpr std::string_view flag = "--population=";
+    long n = -1;
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.substr(0, flag.size()) == flag)
+            n = std::strtol(argv[i] + flag.size(), nullptr, 10);
+        else
+            argv[out++] = argv[i];
+    }
+    argc = out;
+    return n;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const long wanted = takePopulation(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    // The children are forked before anything below starts a thread.
+    Population population(wanted > 0 ? static_cast<std::size_t>(wanted) : 0);
+    if (!population.why().empty())
+        std::fprintf(stderr, "%s\n", population.why().c_str());
+    benchmark::AddCustomContext("population", std::to_string(population.size()));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
