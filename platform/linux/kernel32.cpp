@@ -3,8 +3,12 @@
 
 #include "../winapi.h"
 
+#include <array>
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <dlfcn.h>
 #include <limits.h>
@@ -14,11 +18,37 @@ namespace {
 
 constexpr const char *kDefaultModule = "libzembrot-toolhelp.so";
 
+enum Entry {
+    kSnapshot,
+    kFirst,
+    kNext,
+    kOpen,
+    kTerminate,
+    kWait,
+    kClose,
+    kLastError,
+    kEntryCount
+};
+
+constexpr const char *kEntryNames[kEntryCount] = {
+    "CreateToolhelp32Snapshot", "Process32First", "Process32Next", "OpenProcess",
+    "TerminateProcess", "WaitForSingleObject", "CloseHandle", "GetLastError",
+};
+
+// Every entry point of one binding, looked up together when the module is opened;
+// nullptr for each one that could not be bound.
+struct Bound {
+    std::array<void *, kEntryCount> entries{};
+};
+
+// A walk makes one call per process, so a bound call reads one pointer and takes no
+// lock. A rebinding (tests) publishes a new Bound; the old ones stay, as their modules
+// stay loaded, because a call on another thread may still be using one.
 struct Binding {
     std::mutex mutex;
     std::string name = kDefaultModule;
-    void *module = nullptr;
-    bool tried = false;
+    std::atomic<const Bound *> current{nullptr};
+    std::vector<std::unique_ptr<Bound>> made;
 };
 
 Binding &binding()
@@ -53,23 +83,34 @@ void *openModule(const std::string &name)
     return nullptr;
 }
 
-// The address of an entry point, bound on first use; nullptr when it cannot be bound.
-void *entryPoint(const char *symbol)
+const Bound &bind()
 {
     Binding &b = binding();
     std::lock_guard lock(b.mutex);
-    if (!b.tried) {
-        b.tried = true;
-        b.module = openModule(b.name);
+    if (const Bound *bound = b.current.load(std::memory_order_acquire))
+        return *bound;
+    auto bound = std::make_unique<Bound>();
+    if (void *module = openModule(b.name)) {
+        for (int i = 0; i < kEntryCount; ++i)
+            bound->entries[i] = ::dlsym(module, kEntryNames[i]);
     }
-    return b.module ? ::dlsym(b.module, symbol) : nullptr;
+    b.made.push_back(std::move(bound));
+    b.current.store(b.made.back().get(), std::memory_order_release);
+    return *b.made.back();
+}
+
+// The address of an entry point, bound with all the others on first use; nullptr when
+// it cannot be bound.
+void *entryPoint(Entry entry)
+{
+    const Bound *bound = binding().current.load(std::memory_order_acquire);
+    return (bound ? *bound : bind()).entries[entry];
 }
 
 // Calls the named entry point, or returns the given value when it is not bound.
 template <typename Fn, typename R, typename... Args>
-R call(const char *symbol, R unbound, Args... args)
+R call(Entry symbol, R unbound, Args... args)
 {
-    // Each entry point is looked up once per binding; a rebinding (tests) clears these.
     void *fn = entryPoint(symbol);
     if (!fn)
         return unbound;
@@ -84,17 +125,17 @@ namespace toolhelp {
 
 HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD processId)
 {
-    return call<HANDLE(DWORD, DWORD)>("CreateToolhelp32Snapshot", HANDLE{}, flags, processId);
+    return call<HANDLE(DWORD, DWORD)>(kSnapshot, HANDLE{}, flags, processId);
 }
 
 BOOL Process32First(HANDLE snapshot, PROCESSENTRY32 *entry)
 {
-    return call<BOOL(HANDLE, PROCESSENTRY32 *)>("Process32First", FALSE, snapshot, entry);
+    return call<BOOL(HANDLE, PROCESSENTRY32 *)>(kFirst, FALSE, snapshot, entry);
 }
 
 BOOL Process32Next(HANDLE snapshot, PROCESSENTRY32 *entry)
 {
-    return call<BOOL(HANDLE, PROCESSENTRY32 *)>("Process32Next", FALSE, snapshot, entry);
+    return call<BOOL(HANDLE, PROCESSENTRY32 *)>(kNext, FALSE, snapshot, entry);
 }
 
 } // namespace toolhelp
@@ -102,7 +143,7 @@ BOOL Process32Next(HANDLE snapshot, PROCESSENTRY32 *entry)
 namespace {
 
 template <typename Fn, typename R, typename... Args>
-R callOrFail(const char *symbol, R unbound, Args... args)
+R callOrFail(Entry symbol, R unbound, Args... args)
 {
     void *fn = entryPoint(symbol);
     if (!fn) {
@@ -117,30 +158,30 @@ R callOrFail(const char *symbol, R unbound, Args... args)
 
 HANDLE OpenProcess(DWORD desiredAccess, BOOL inheritHandle, DWORD processId)
 {
-    return callOrFail<HANDLE(DWORD, BOOL, DWORD)>("OpenProcess", HANDLE{}, desiredAccess,
+    return callOrFail<HANDLE(DWORD, BOOL, DWORD)>(kOpen, HANDLE{}, desiredAccess,
                                                   inheritHandle, processId);
 }
 
 BOOL TerminateProcess(HANDLE process, UINT exitCode)
 {
-    return callOrFail<BOOL(HANDLE, UINT)>("TerminateProcess", FALSE, process, exitCode);
+    return callOrFail<BOOL(HANDLE, UINT)>(kTerminate, FALSE, process, exitCode);
 }
 
 DWORD WaitForSingleObject(HANDLE object, DWORD timeoutMs)
 {
-    return callOrFail<DWORD(HANDLE, DWORD)>("WaitForSingleObject", WAIT_FAILED, object, timeoutMs);
+    return callOrFail<DWORD(HANDLE, DWORD)>(kWait, WAIT_FAILED, object, timeoutMs);
 }
 
 BOOL CloseHandle(HANDLE object)
 {
-    return callOrFail<BOOL(HANDLE)>("CloseHandle", FALSE, object);
+    return callOrFail<BOOL(HANDLE)>(kClose, FALSE, object);
 }
 
 DWORD GetLastError()
 {
     if (tUnboundError != ERROR_SUCCESS)
         return tUnboundError;
-    return call<DWORD()>("GetLastError", ERROR_PROC_NOT_FOUND);
+    return call<DWORD()>(kLastError, ERROR_PROC_NOT_FOUND);
 }
 
 namespace platform {
@@ -158,8 +199,7 @@ void setToolHelpModule(const std::string &name)
     std::lock_guard lock(b.mutex);
     // The old module stays loaded: handles it gave out may still be closed through it.
     b.name = name.empty() ? kDefaultModule : name;
-    b.module = nullptr;
-    b.tried = false;
+    b.current.store(nullptr, std::memory_order_release);
 }
 
 } // namespace platform
