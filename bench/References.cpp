@@ -42,10 +42,8 @@ bool parse(const char *text, std::size_t len, StatLine &s)
     const char *p = text;
     s.pid = number<long>(p, end);
     const char *open = p;
-    const char *close = end;
-    while (close > open && *--close != ')') {
-    }
-    if (*open != '(' || close <= open)
+    const auto *close = static_cast<const char *>(::memrchr(open, ')', static_cast<std::size_t>(end - open)));
+    if (open >= end || *open != '(' || !close || close <= open)
         return false;
     const std::size_t n = std::min<std::size_t>(close - open - 1, sizeof s.comm - 1);
     std::memcpy(s.comm, open + 1, n);

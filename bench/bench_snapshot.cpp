@@ -19,10 +19,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string_view>
 
 namespace {
+
+double threadCpuNs()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
+}
 
 void report(benchmark::State &state, std::size_t procs, std::size_t lastRun)
 {
@@ -30,24 +39,29 @@ void report(benchmark::State &state, std::size_t procs, std::size_t lastRun)
     state.counters["procs"] = static_cast<double>(lastRun);
 }
 
-// The ToolHelp module's full walk, through the program's binder.
+// The ToolHelp module's full walk, through the program's binder; the processes listed.
+std::size_t walkSnapshot()
+{
+    const HANDLE snapshot = toolhelp::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    std::size_t n = 0;
+    for (BOOL more = toolhelp::Process32First(snapshot, &entry); more;
+         more = toolhelp::Process32Next(snapshot, &entry)) {
+        benchmark::DoNotOptimize(entry);
+        ++n;
+    }
+    CloseHandle(snapshot);
+    return n;
+}
+
 void BM_Walk(benchmark::State &state)
 {
     std::size_t total = 0;
     std::size_t last = 0;
     for (auto _ : state) {
-        const HANDLE snapshot = toolhelp::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-        PROCESSENTRY32 entry{};
-        entry.dwSize = sizeof entry;
-        std::size_t n = 0;
-        for (BOOL more = toolhelp::Process32First(snapshot, &entry); more;
-             more = toolhelp::Process32Next(snapshot, &entry)) {
-            benchmark::DoNotOptimize(entry);
-            ++n;
-        }
-        CloseHandle(snapshot);
-        total += n;
-        last = n;
+        last = walkSnapshot();
+        total += last;
     }
     if (last == 0)
         state.SkipWithError("the ToolHelp module listed nothing");
@@ -113,11 +127,59 @@ void BM_Fill(benchmark::State &state)
     report(state, total, last);
 }
 
+// All five in one loop, each timed by this thread's CPU clock, the order turning with
+// every iteration: each pass meets the same load from the rest of the machine, so
+// their ratios hold on a busy one. Counters: nanoseconds per process of each.
+void BM_Round(benchmark::State &state)
+{
+    reference::Procps procps;
+    std::vector<reference::StatLine> lines;
+    ProcessRows rows;
+    rows.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    std::uint64_t checksum = 0;
+
+    struct Pass {
+        const char *name;
+        std::function<std::size_t()> run;
+        double ns = 0;
+        double procs = 0;
+    };
+    Pass passes[] = {
+        {"walk", walkSnapshot},
+        {"floor", [&] { return reference::floorScan(lines); }},
+        {"procps", [&] { return procps.reap(checksum); }},
+        {"reader", [] { return procfs::readProcesses().size(); }},
+        {"fill", [&] {
+             rows.freeObjects();
+             rows.clear();
+             rows.fill();
+             return static_cast<std::size_t>(rows.rowCount());
+         }},
+    };
+    constexpr std::size_t kPasses = std::size(passes);
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < kPasses; ++i) {
+            Pass &pass = passes[(turn + i) % kPasses];
+            const double start = threadCpuNs();
+            const std::size_t n = pass.run();
+            pass.ns += threadCpuNs() - start;
+            pass.procs += static_cast<double>(n);
+        }
+        ++turn;
+    }
+    benchmark::DoNotOptimize(checksum);
+    for (const Pass &pass : passes)
+        state.counters[pass.name] = pass.procs > 0 ? pass.ns / pass.procs : 0;
+    state.counters["procs"] = passes[0].procs / static_cast<double>(state.iterations());
+}
+
 BENCHMARK(BM_Walk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Procps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Round)->Unit(benchmark::kMillisecond);
 
 // Takes --population=N out of the arguments; -1 when it is not there.
 long takePopulation(int &argc, char **argv)

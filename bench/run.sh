@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the release preset with the benchmarks and runs them with 0, 1000 and 5000
-# extra idle processes (or the counts given as arguments), then prints one table:
-# the time per process of the ToolHelp walk, the floor scan and procps' library, their
-# ratios, and the list model's fill against the walk. CPU time, median of the runs.
+# extra idle processes (or the counts given as arguments), then prints one table: the
+# CPU time per process of the ToolHelp walk, the floor scan, procps' library, the
+# module's reader alone and a whole list-model fill, and their ratios. Taken from
+# BM_Round, which times all of them in turn in one loop, so the ratios hold on a busy
+# machine; the median of the repetitions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh >&2
@@ -17,26 +19,22 @@ trap 'rm -rf "$out"' EXIT
 
 for n in "${populations[@]}"; do
     echo "population $n ..." >&2
-    "$bench" --population="$n" --benchmark_format=csv \
-        --benchmark_min_time="${BENCH_MIN_TIME:-0.3}" \
-        --benchmark_repetitions="${BENCH_REPETITIONS:-5}" \
+    "$bench" --population="$n" --benchmark_filter='^BM_Round$' --benchmark_format=csv \
+        --benchmark_min_time="${BENCH_MIN_TIME:-0.5}" \
+        --benchmark_repetitions="${BENCH_REPETITIONS:-10}" \
         --benchmark_report_aggregates_only=true \
-        --benchmark_enable_random_interleaving=true \
         >"$out/$n.csv" 2>"$out/$n.err" || { cat "$out/$n.err" >&2; exit 1; }
     grep -i "population" "$out/$n.err" >&2 || true
 done
 
-# items_per_second of the median rows -> nanoseconds per process.
 for n in "${populations[@]}"; do
     awk -F, -v n="$n" '
+        NR == 1 { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); col[h] = i } }
         $1 ~ /_median"$/ {
-            name = $1; gsub(/"/, "", name); sub(/^BM_/, "", name); sub(/_median$/, "", name)
-            ns[name] = 1e9 / $7; procs[name] = $NF
-        }
-        END {
-            printf "%s %d %.0f %.0f %.0f %.0f %.0f %.2f %.2f %.2f\n", n, procs["Walk"],
-                ns["Walk"], ns["Floor"], ns["Procps"], ns["Reader"], ns["Fill"],
-                ns["Walk"] / ns["Floor"], ns["Walk"] / ns["Procps"], ns["Fill"] / ns["Walk"]
+            w = $col["walk"]; f = $col["floor"]; p = $col["procps"]
+            r = $col["reader"]; l = $col["fill"]
+            printf "%-8s %7d %8.0f %8.0f %8.0f %8.0f %8.0f  %10.2f %11.2f %9.2f\n", n,
+                $col["procs"], w, f, p, r, l, w / f, w / p, l / w
         }' "$out/$n.csv"
 done | awk '
     BEGIN {
@@ -44,7 +42,4 @@ done | awk '
         printf "%-8s %7s %8s %8s %8s %8s %8s  %10s %11s %9s\n", "extra", "procs", "walk",
             "floor", "procps", "reader", "fill", "walk/floor", "walk/procps", "fill/walk"
     }
-    {
-        printf "%-8s %7s %8s %8s %8s %8s %8s  %10s %11s %9s\n", $1, $2, $3, $4, $5, $6, $7,
-            $8, $9, $10
-    }'
+    { print }'
