@@ -15,7 +15,6 @@ void ProcessRows::setLocale(const QLocale &locale)
 {
     mCollator = QCollator(locale);
     mCollator.setCaseSensitivity(Qt::CaseInsensitive);
-    mKeys.clear();
 }
 
 int ProcessRows::rowCount(const QModelIndex &parent) const
@@ -80,10 +79,8 @@ void ProcessRows::addSorted(std::vector<Row> &rows)
     for (auto &row : rows)
         all.push_back(std::move(row));
     rows.clear();
-    QHash<QString, QCollatorSortKey> known;
-    known.reserve(static_cast<qsizetype>(all.size()));
     for (std::size_t i = 0; i < all.size(); ++i)
-        keys.emplace_back(sortKey(all[i].text, known), i);
+        keys.emplace_back(mCollator.sortKey(all[i].text), i);
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
 
@@ -92,20 +89,7 @@ void ProcessRows::addSorted(std::vector<Row> &rows)
     mRows.reserve(all.size());
     for (const auto &key : keys)
         mRows.push_back(std::move(all[key.second]));
-    mKeys.swap(known);
     endResetModel();
-}
-
-QCollatorSortKey ProcessRows::sortKey(const QString &text, QHash<QString, QCollatorSortKey> &known) const
-{
-    // A refresh lists mostly the names the one before it listed, and a name often more
-    // than once; the collation's key costs far more than a lookup.
-    if (const auto it = known.constFind(text); it != known.constEnd())
-        return it.value();
-    const auto previous = mKeys.constFind(text);
-    const QCollatorSortKey key = previous != mKeys.constEnd() ? previous.value() : mCollator.sortKey(text);
-    known.insert(text, key);
-    return key;
 }
 
 void ProcessRows::fill(const ToolHelpCalls &calls)

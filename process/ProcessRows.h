@@ -9,7 +9,6 @@
 
 #include <QAbstractListModel>
 #include <QCollator>
-#include <QHash>
 #include <memory>
 #include <vector>
 
@@ -51,12 +50,7 @@ private:
         std::unique_ptr<procObject> object;
     };
     void addSorted(std::vector<Row> &rows);
-    // The text's key by the collation: from known, else from the previous rows' keys,
-    // else made; recorded in known.
-    QCollatorSortKey sortKey(const QString &text, QHash<QString, QCollatorSortKey> &known) const;
 
     std::vector<Row> mRows;
     QCollator mCollator;
-    // The key of every text the latest sort placed, kept for the next fill.
-    QHash<QString, QCollatorSortKey> mKeys;
 };
