@@ -127,6 +127,47 @@ void BM_Fill(benchmark::State &state)
     report(state, total, last);
 }
 
+// The list model's own cost: a refresh from a snapshot already in memory (the
+// processes running now, taken once), so no /proc read is timed.
+void BM_Model(benchmark::State &state)
+{
+    auto entries = std::make_shared<std::vector<PROCESSENTRY32>>();
+    const HANDLE snapshot = toolhelp::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = toolhelp::Process32First(snapshot, &entry); more;
+         more = toolhelp::Process32Next(snapshot, &entry))
+        entries->push_back(entry);
+    CloseHandle(snapshot);
+
+    auto next = std::make_shared<std::size_t>(0);
+    const auto copy = [entries, next](PROCESSENTRY32 *e) {
+        if (*next >= entries->size())
+            return FALSE;
+        *e = (*entries)[(*next)++];
+        return TRUE;
+    };
+    const ToolHelpCalls memory{
+        [](DWORD, DWORD) { return reinterpret_cast<HANDLE>(std::intptr_t{8}); },
+        [copy, next](HANDLE, PROCESSENTRY32 *e) {
+            *next = 0;
+            return copy(e);
+        },
+        [copy](HANDLE, PROCESSENTRY32 *e) { return copy(e); },
+        [](HANDLE) { return TRUE; },
+    };
+    ProcessRows rows;
+    rows.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    std::size_t total = 0;
+    for (auto _ : state) {
+        rows.freeObjects();
+        rows.clear();
+        rows.fill(memory);
+        total += static_cast<std::size_t>(rows.rowCount());
+    }
+    report(state, total, entries->size());
+}
+
 // All five in one loop, each timed by this thread's CPU clock, the order turning with
 // every iteration: each pass meets the same load from the rest of the machine, so
 // their ratios hold on a busy one. Counters: nanoseconds per process of each.
@@ -179,6 +220,7 @@ BENCHMARK(BM_Reader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Procps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Model)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Round)->Unit(benchmark::kMillisecond);
 
 // Takes --population=N out of the arguments; -1 when it is not there.
