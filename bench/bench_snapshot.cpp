@@ -3,9 +3,11 @@
 //
 //   zembrot_bench [--population=N] [Google Benchmark flags]
 //
-// N idle children are started before the benchmarks and ended after them; the
-// counter "procs" is the number of processes each run read, and items_per_second
-// turns into the time per process.
+// N idle children are started before the benchmarks and ended after them. BM_Walk,
+// BM_Reader, BM_Floor, BM_Procps and BM_Fill time one pass each (items_per_second per
+// process read; "procs" the processes of the last run); BM_Model times the list model
+// alone; BM_Round times walk, floor, procps, reader and fill in turn and gives
+// nanoseconds per process of each: bench/run.sh makes its table from that one.
 
 #include "Population.h"
 #include "References.h"
