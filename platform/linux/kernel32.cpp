@@ -4,8 +4,11 @@
 #include "../winapi.h"
 
 #include <array>
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <dlfcn.h>
 #include <limits.h>
@@ -22,11 +25,20 @@ constexpr const char *kEntryNames[kEntryCount] = {
     "TerminateProcess",         "WaitForSingleObject", "CloseHandle",   "GetLastError",
 };
 
+// Every entry point of one binding, looked up together when the module is opened;
+// nullptr for each one that could not be bound.
+struct Bound {
+    std::array<void *, kEntryCount> entries{};
+};
+
+// A walk makes one call per process, so a bound call reads one pointer and takes no
+// lock. A rebinding (tests) publishes a new Bound; the old ones stay, as their modules
+// stay loaded, because a call on another thread may still be using one.
 struct Binding {
     std::mutex mutex;
     std::string name = kDefaultModule;
-    bool tried = false;
-    std::array<void *, kEntryCount> entries{};
+    std::atomic<const Bound *> current{nullptr};
+    std::vector<std::unique_ptr<Bound>> made;
 };
 
 Binding &binding()
@@ -61,30 +73,33 @@ void *openModule(const std::string &name)
     return nullptr;
 }
 
-void bindAll(Binding &b)
+const Bound &bind()
 {
-    b.tried = true;
-    b.entries = {};
-    void *module = openModule(b.name);
-    if (!module)
-        return;
-    for (int i = 0; i < kEntryCount; ++i)
-        b.entries[i] = ::dlsym(module, kEntryNames[i]);
+    Binding &b = binding();
+    std::lock_guard lock(b.mutex);
+    if (const Bound *bound = b.current.load(std::memory_order_acquire))
+        return *bound;
+    auto bound = std::make_unique<Bound>();
+    if (void *module = openModule(b.name)) {
+        for (int i = 0; i < kEntryCount; ++i)
+            bound->entries[i] = ::dlsym(module, kEntryNames[i]);
+    }
     // The three snapshot calls stand or fall together: a walk bound in part would list
     // some processes and silently drop the rest.
-    if (!b.entries[kSnapshot] || !b.entries[kFirst] || !b.entries[kNext])
-        b.entries[kSnapshot] = b.entries[kFirst] = b.entries[kNext] = nullptr;
+    auto &e = bound->entries;
+    if (!e[kSnapshot] || !e[kFirst] || !e[kNext])
+        e[kSnapshot] = e[kFirst] = e[kNext] = nullptr;
+    b.made.push_back(std::move(bound));
+    b.current.store(b.made.back().get(), std::memory_order_release);
+    return *b.made.back();
 }
 
 // The address of an entry point, bound with all the others on first use; nullptr when
 // it cannot be bound.
 void *entryPoint(Entry entry)
 {
-    Binding &b = binding();
-    std::lock_guard lock(b.mutex);
-    if (!b.tried)
-        bindAll(b);
-    return b.entries[entry];
+    const Bound *bound = binding().current.load(std::memory_order_acquire);
+    return (bound ? *bound : bind()).entries[entry];
 }
 
 // Why the last call of this thread failed when the failure was the binding's: the
@@ -168,8 +183,7 @@ void setToolHelpModule(const std::string &name)
     std::lock_guard lock(b.mutex);
     // The old module stays loaded: what it gave out may still be in use.
     b.name = name.empty() ? kDefaultModule : name;
-    b.entries = {};
-    b.tried = false;
+    b.current.store(nullptr, std::memory_order_release);
 }
 
 HANDLE openForTermination(DWORD processId)

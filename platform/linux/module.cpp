@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include <poll.h>
 #include <signal.h>
@@ -104,10 +105,22 @@ HandleTable &handles()
 
 // The start time of every process the latest snapshot listed. A process may be opened
 // for termination only if it is the one listed: same identifier, same start time.
+// A flat list in snapshot order: built in one pass and one allocation per snapshot,
+// searched only when a process is opened for termination.
 struct Register {
     std::mutex mutex;
     bool taken = false;
-    std::unordered_map<DWORD, std::uint64_t> started;
+    std::vector<std::pair<DWORD, std::uint64_t>> started;
+
+    // The start time listed for the identifier (its first listing), if any.
+    std::optional<std::uint64_t> find(DWORD processId) const
+    {
+        for (const auto &[id, start] : started) {
+            if (id == processId)
+                return start;
+        }
+        return std::nullopt;
+    }
 };
 
 Register &listed()
@@ -145,10 +158,10 @@ ZB_EXPORT HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD /*processId*/)
         snap.records = procfs::readProcesses(procRoot());
         {
             Register &reg = listed();
-            std::unordered_map<DWORD, std::uint64_t> started;
+            std::vector<std::pair<DWORD, std::uint64_t>> started;
             started.reserve(snap.records.size());
             for (const auto &r : snap.records)
-                started.emplace(r.entry.th32ProcessID, r.startTime);
+                started.emplace_back(r.entry.th32ProcessID, r.startTime);
             std::lock_guard lock(reg.mutex);
             reg.started.swap(started);
             reg.taken = true;
@@ -216,9 +229,7 @@ ZB_EXPORT HANDLE OpenProcess(DWORD desiredAccess, BOOL /*inheritHandle*/, DWORD 
         {
             Register &reg = listed();
             std::lock_guard lock(reg.mutex);
-            const auto it = reg.started.find(processId);
-            if (it != reg.started.end())
-                expected = it->second;
+            expected = reg.find(processId);
         }
         const auto now = procfs::readStartTime(procRoot(), pid);
         if (!expected || !now || *expected != *now) {

@@ -14,16 +14,17 @@ namespace {
 // Splits off the next space-separated field.
 std::string_view nextField(std::string_view &rest)
 {
-    const auto start = rest.find_first_not_of(' ');
-    if (start == std::string_view::npos) {
-        rest = {};
-        return {};
-    }
-    rest.remove_prefix(start);
-    const auto end = rest.find(' ');
-    const auto field = rest.substr(0, end);
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
-    return field;
+    // Byte loops: the fields are a few characters each, shorter than a library search
+    // takes to set up, and every snapshot splits twenty of them per process.
+    const char *p = rest.data();
+    const char *const end = p + rest.size();
+    while (p < end && *p == ' ')
+        ++p;
+    const char *const start = p;
+    while (p < end && *p != ' ')
+        ++p;
+    rest = std::string_view(p, static_cast<std::size_t>(end - p));
+    return std::string_view(start, static_cast<std::size_t>(p - start));
 }
 
 template <typename T> bool toNumber(std::string_view text, T &out)
@@ -35,9 +36,16 @@ template <typename T> bool toNumber(std::string_view text, T &out)
     return ec == std::errc() && ptr == end;
 }
 
-// Reads a whole small file relative to a directory descriptor into buf; returns the
-// length read, or -1.
-ssize_t readSmallFile(int dirFd, const char *name, char *buf, std::size_t size)
+// How much of a file the caller needs: all of it, or only up to what ends its first
+// line (stat: the kernel writes the line, newline included, in one read) or its first
+// string (cmdline: argv[0] ends at the first NUL). Stopping there saves the read that
+// would only report the end of the file.
+enum class Until { End, LineEnd, FirstNul };
+
+// Reads a small file relative to a directory descriptor into buf, until it is full, at
+// its end, or holds what until asks for; returns the length read, or -1.
+ssize_t readSmallFile(int dirFd, const char *name, char *buf, std::size_t size,
+                      Until until = Until::End)
 {
     const int fd = ::openat(dirFd, name, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -51,10 +59,28 @@ ssize_t readSmallFile(int dirFd, const char *name, char *buf, std::size_t size)
         }
         if (n == 0)
             break;
+        const char *const got = buf + total;
         total += static_cast<std::size_t>(n);
+        if ((until == Until::LineEnd && buf[total - 1] == '\n') ||
+            (until == Until::FirstNul && std::memchr(got, '\0', static_cast<std::size_t>(n))))
+            break;
     }
     ::close(fd);
     return static_cast<ssize_t>(total);
+}
+
+// "PID/" followed by name, for a lookup relative to the root: one open per file instead
+// of opening the process's directory first. nullptr when it does not fit.
+const char *pidPath(char (&path)[64], const char *pid, const char *name)
+{
+    const std::size_t pidLen = std::strlen(pid);
+    const std::size_t nameLen = std::strlen(name);
+    if (pidLen + 1 + nameLen + 1 > sizeof path)
+        return nullptr;
+    std::memcpy(path, pid, pidLen);
+    path[pidLen] = '/';
+    std::memcpy(path + pidLen + 1, name, nameLen + 1);
+    return path;
 }
 
 } // namespace
@@ -62,7 +88,11 @@ ssize_t readSmallFile(int dirFd, const char *name, char *buf, std::size_t size)
 std::optional<StatFields> parseStat(std::string_view text)
 {
     const auto open = text.find('(');
-    const auto close = text.rfind(')');
+    // memrchr: the last ')' is some two hundred bytes from the end, which a byte loop
+    // walks one at a time.
+    const void *last = ::memrchr(text.data(), ')', text.size());
+    const auto close = last ? static_cast<std::size_t>(static_cast<const char *>(last) - text.data())
+                            : std::string_view::npos;
     if (open == std::string_view::npos || close == std::string_view::npos || close < open)
         return std::nullopt;
 
@@ -173,6 +203,7 @@ std::vector<ProcessRecord> readProcesses(const std::string &root)
     if (!dir)
         return records;
     const int rootFd = ::dirfd(dir);
+    char file[64];
     char stat[1024];
     char cmdline[4096];
     while (const dirent *de = ::readdir(dir)) {
@@ -182,25 +213,25 @@ std::vector<ProcessRecord> readProcesses(const std::string &root)
         long pid = 0;
         if (!toNumber(std::string_view(d), pid))
             continue;
-        const int pidFd = ::openat(rootFd, d, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (pidFd < 0)
-            continue; // vanished
-        const ssize_t len = readSmallFile(pidFd, "stat", stat, sizeof stat);
+        if (!pidPath(file, d, "stat"))
+            continue;
+        const ssize_t len = readSmallFile(rootFd, file, stat, sizeof stat, Until::LineEnd);
         std::optional<StatFields> fields;
         if (len > 0)
             fields = parseStat(std::string_view(stat, static_cast<std::size_t>(len)));
-        if (!fields) {
-            ::close(pidFd);
+        if (!fields)
             continue; // vanished between the directory and its stat
-        }
         std::string_view args;
         if (nameNeedsCmdline(fields->comm, fields->flags)) {
             // An unreadable cmdline degrades the name to the kernel's cut, not the list.
-            const ssize_t n = readSmallFile(pidFd, "cmdline", cmdline, sizeof cmdline);
+            // Opened by path, it is still this process's: the kernel hands identifiers
+            // out in turn, so one cannot come back within the microseconds since stat.
+            const ssize_t n = pidPath(file, d, "cmdline")
+                                  ? readSmallFile(rootFd, file, cmdline, sizeof cmdline, Until::FirstNul)
+                                  : -1;
             if (n > 0)
                 args = std::string_view(cmdline, static_cast<std::size_t>(n));
         }
-        ::close(pidFd);
         records.push_back(makeRecord(*fields, processName(fields->comm, fields->flags, args)));
     }
     ::closedir(dir);
