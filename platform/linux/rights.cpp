@@ -5,13 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/auxv.h>
 #include <unistd.h>
 
 namespace platform {
 
 bool runsWithBorrowedRights()
 {
-    return ::getuid() != ::geteuid() || ::getgid() != ::getegid();
+    // The kernel's secure-execution flag also covers file capabilities (CAP_KILL would
+    // reach other users' processes just the same), which the IDs do not show.
+    return ::getuid() != ::geteuid() || ::getgid() != ::getegid() || ::getauxval(AT_SECURE) != 0;
 }
 
 int refuseBorrowedRights()
