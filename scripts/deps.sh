@@ -10,6 +10,7 @@ packages=(
     fonts-wine xdg-utils
     xvfb xauth xdotool x11-utils imagemagick
     procps util-linux
+    clang libclang-rt-14-dev
 )
 if [ "$#" -gt 0 ]; then
     packages+=("$@")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstring>
 
 #include <dirent.h>
@@ -102,7 +103,7 @@ std::string_view cutUtf8(std::string_view text, std::size_t maxBytes)
     // Step back over continuation bytes to the start of the sequence at the cut, then
     // keep that sequence only if it ends before the cut.
     std::size_t lead = cut;
-    while (lead > 0 && lead > cut - 4 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80)
+    while (lead > 0 && cut - lead < 3 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80)
         --lead;
     const auto b = static_cast<unsigned char>(text[lead]);
     std::size_t len = 1;
@@ -180,7 +181,9 @@ std::vector<ProcessRecord> readProcesses(const std::string &root)
         if (*d < '1' || *d > '9')
             continue;
         long pid = 0;
-        if (!toNumber(std::string_view(d), pid))
+        // Only a number a pid_t can hold names a process; a longer one would be cut to
+        // 32 bits and turn into another process's identifier.
+        if (!toNumber(std::string_view(d), pid) || pid > INT_MAX)
             continue;
         const int pidFd = ::openat(rootFd, d, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (pidFd < 0)
@@ -189,9 +192,11 @@ std::vector<ProcessRecord> readProcesses(const std::string &root)
         std::optional<StatFields> fields;
         if (len > 0)
             fields = parseStat(std::string_view(stat, static_cast<std::size_t>(len)));
-        if (!fields) {
+        // Vanished between the directory and its stat, or a stat that names another
+        // process than its directory (a crafted tree): either way no process here.
+        if (!fields || fields->pid != pid) {
             ::close(pidFd);
-            continue; // vanished between the directory and its stat
+            continue;
         }
         std::string_view args;
         if (nameNeedsCmdline(fields->comm, fields->flags)) {
