@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 
 #include <poll.h>
@@ -34,9 +35,25 @@ struct Snapshot {
     std::size_t next = 0;
 };
 
+// Owns its pidfd: moved, never copied, so the descriptor is closed exactly once and
+// only by the handle that holds it.
 struct Process {
     int pidfd = -1;
     DWORD access = 0;
+
+    Process() = default;
+    Process(Process &&other) noexcept
+        : pidfd(std::exchange(other.pidfd, -1)), access(other.access)
+    {
+    }
+    Process &operator=(Process &&other) noexcept
+    {
+        std::swap(pidfd, other.pidfd);
+        access = other.access;
+        return *this;
+    }
+    Process(const Process &) = delete;
+    Process &operator=(const Process &) = delete;
     ~Process()
     {
         if (pidfd >= 0)
