@@ -126,6 +126,21 @@ bool alive(pid_t pid)
            line[close + 2] != 'X';
 }
 
+// Whether all of the test's processes stay alive for a while: a signal is delivered
+// at once, but its target takes a moment to end, so a check right away misses it.
+bool stayAlive(std::initializer_list<pid_t> pids)
+{
+    const auto until = std::chrono::steady_clock::now() + 50ms;
+    do {
+        for (const pid_t pid : pids) {
+            if (!alive(pid))
+                return false;
+        }
+        std::this_thread::sleep_for(2ms);
+    } while (std::chrono::steady_clock::now() < until);
+    return true;
+}
+
 std::string errnoText(const char *what)
 {
     return std::string(what) + ": " + std::strerror(errno);
@@ -233,6 +248,21 @@ TEST(RestrictedProc, HidePidListsOnlyTheUsersOwnProcesses)
     const SetRootFn setRoot = setRootEntry();
     ASSERT_NE(setRoot, nullptr);
 
+    // Two fixture trees the user may only partly read: a root it may not open at all,
+    // and a process whose cmdline it may not read (its name is the kernel's 15-byte cut).
+    TempDir locked;
+    fs::create_directory(locked.path() / "100");
+    writeFile(locked.path() / "100" / "stat", statLine(100, "locked"));
+    TempDir partly;
+    ASSERT_EQ(::chmod(partly.path().c_str(), 0755), 0);
+    fs::create_directory(partly.path() / "200");
+    writeFile(partly.path() / "200" / "stat", statLine(200, "gnome-shell-cal"));
+    writeFile(partly.path() / "200" / "cmdline", std::string("/usr/bin/gnome-shell-calendar\0", 30));
+    ASSERT_EQ(::chmod((partly.path() / "200" / "cmdline").c_str(), 0600), 0);
+    const auto asRoot = procfs::readProcesses(partly.path());
+    ASSERT_EQ(asRoot.size(), 1u);
+    ASSERT_STREQ(asRoot[0].entry.szExeFile, "gnome-shell-calendar");
+
     const auto result = childreport::run(
         [&](int) -> std::string {
             if (::unshare(CLONE_NEWNS) != 0)
@@ -277,6 +307,11 @@ TEST(RestrictedProc, HidePidListsOnlyTheUsersOwnProcesses)
                 if (::stat(path.c_str(), &st) == 0 && st.st_uid != kNobody)
                     failures += "listed " + path + " of uid " + std::to_string(st.st_uid) + "; ";
             }
+            if (!procfs::readProcesses(locked.path()).empty())
+                failures += "a root the user may not open gave records; ";
+            const auto degraded = procfs::readProcesses(partly.path());
+            if (degraded.size() != 1 || std::strcmp(degraded[0].entry.szExeFile, "gnome-shell-cal") != 0)
+                failures += "an unreadable cmdline did not degrade to the kernel's name; ";
             if (rows.size() != records.size())
                 failures += "the module listed " + std::to_string(rows.size()) + " rows, the reader " +
                             std::to_string(records.size()) + "; ";
@@ -397,14 +432,14 @@ TEST(GuardedIdentifiers, NeverEndAnyProcessButTheListedOne)
                     if (outcome != c.expected)
                         failures += std::string(c.what) + ": outcome " +
                                     std::to_string(static_cast<int>(outcome)) + "; ";
-                    if (!alive(leader) || !alive(member) || !alive(newcomer))
+                    if (!stayAlive({leader, member, newcomer}))
                         failures += std::string(c.what) + ": a bystander was ended; ";
                 }
                 // The listed member itself is ended, and only it.
                 if (const auto o = termination::terminate(static_cast<DWORD>(member), 5000);
                     o != termination::Outcome::Ended)
                     failures += "the listed member was not ended: " + std::to_string(static_cast<int>(o)) + "; ";
-                if (!alive(leader) || !alive(newcomer))
+                if (!stayAlive({leader, newcomer}))
                     failures += "ending the member ended a bystander; ";
 
                 ::close(gate[1]);
