@@ -251,9 +251,10 @@ TEST(RestrictedProc, HidePidListsOnlyTheUsersOwnProcesses)
     // Two fixture trees the user may only partly read: a root it may not open at all,
     // and a process whose cmdline it may not read (its name is the kernel's 15-byte cut).
     TempDir locked;
+    TempDir partly;
+    ASSERT_FALSE(locked.path().empty() || partly.path().empty());
     fs::create_directory(locked.path() / "100");
     writeFile(locked.path() / "100" / "stat", statLine(100, "locked"));
-    TempDir partly;
     ASSERT_EQ(::chmod(partly.path().c_str(), 0755), 0);
     fs::create_directory(partly.path() / "200");
     writeFile(partly.path() / "200" / "stat", statLine(200, "gnome-shell-cal"));
@@ -318,7 +319,6 @@ TEST(RestrictedProc, HidePidListsOnlyTheUsersOwnProcesses)
             return failures.empty() ? "OK" : failures;
         },
         30s);
-    ::umount2(dir.c_str(), MNT_DETACH); // only if the private namespace leaked it: never
     if (result.report.rfind("SKIP", 0) == 0)
         GTEST_SKIP() << result.report;
     EXPECT_TRUE(result.finished);
@@ -402,7 +402,9 @@ TEST(GuardedIdentifiers, NeverEndAnyProcessButTheListedOne)
                 // Let the clock tick on, so the newcomer's start time differs.
                 const auto tick = std::chrono::milliseconds(2000 / ::sysconf(_SC_CLK_TCK) + 1);
                 std::this_thread::sleep_for(tick);
-                std::ofstream("/proc/sys/kernel/ns_last_pid") << stale - 1 << std::flush;
+                std::ofstream lastPid("/proc/sys/kernel/ns_last_pid");
+                if (!(lastPid << stale - 1 << std::flush))
+                    return "SKIP: ns_last_pid cannot be written here";
                 const pid_t newcomer = gatedChild(gate[0]);
                 if (newcomer != stale)
                     return "FAIL: the identifier " + std::to_string(stale) + " went to " +
