@@ -68,6 +68,15 @@ public:
         mCount = count[0];
     }
 
+    // A test that stops early (a failed assertion) still ends and reaps it.
+    ~Churner()
+    {
+        if (mPid > 0)
+            stop();
+    }
+    Churner(const Churner &) = delete;
+    Churner &operator=(const Churner &) = delete;
+
     pid_t pid() const { return mPid; }
 
     // Tells it to stop, waits (bounded) for its count and reaps it. -1 when it did not
@@ -82,6 +91,7 @@ public:
         ::close(mCount);
         if (!childreport::reap(mPid, 10s))
             made = -1;
+        mPid = -1;
         return made;
     }
 
