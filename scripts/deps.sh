@@ -11,6 +11,7 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick
     procps util-linux
     libproc2-dev
+    clang libclang-rt-14-dev
 )
 if [ "$#" -gt 0 ]; then
     packages+=("$@")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstring>
 
 #include <dirent.h>
@@ -211,7 +212,9 @@ std::vector<ProcessRecord> readProcesses(const std::string &root)
         if (*d < '1' || *d > '9')
             continue;
         long pid = 0;
-        if (!toNumber(std::string_view(d), pid))
+        // Only a number a pid_t can hold names a process; a longer one would be cut to
+        // 32 bits and turn into another process's identifier.
+        if (!toNumber(std::string_view(d), pid) || pid > INT_MAX)
             continue;
         if (!pidPath(file, d, "stat"))
             continue;
@@ -219,8 +222,10 @@ std::vector<ProcessRecord> readProcesses(const std::string &root)
         std::optional<StatFields> fields;
         if (len > 0)
             fields = parseStat(std::string_view(stat, static_cast<std::size_t>(len)));
-        if (!fields)
-            continue; // vanished between the directory and its stat
+        // Vanished between the directory and its stat, or a stat that names another
+        // process than its directory (a crafted tree): either way no process here.
+        if (!fields || fields->pid != pid)
+            continue;
         std::string_view args;
         if (nameNeedsCmdline(fields->comm, fields->flags)) {
             // An unreadable cmdline degrades the name to the kernel's cut, not the list.

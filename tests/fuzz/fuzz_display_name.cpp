@@ -1,0 +1,69 @@
+// The display-name rules on any bytes: the Windows rule under UTF-8 and the double-byte
+// code pages gives a suffix of the name that starts right after a separator that is a
+// character of its own (never a trail byte), and the Linux rule gives the name itself.
+
+#include "DisplayName.h"
+#include "check.h"
+
+#include "platform/winapi.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The byte offsets where the characters of name start, reading double-byte characters
+// as the code page makes them: a lead byte and the byte after it are one character.
+std::vector<std::size_t> characterStarts(std::string_view name, UINT codePage)
+{
+    std::vector<std::size_t> starts;
+    std::size_t i = 0;
+    while (i < name.size()) {
+        starts.push_back(i);
+        const bool lead = IsDBCSLeadByteEx(codePage, static_cast<BYTE>(name[i]));
+        i += lead && i + 1 < name.size() ? 2 : 1;
+    }
+    return starts;
+}
+
+void checkLastComponent(std::string_view name, UINT codePage)
+{
+    const auto last = displayname::lastComponent(name, codePage);
+    FUZZ_CHECK(last.data() + last.size() == name.data() + name.size());
+    const std::size_t start = name.size() - last.size();
+
+    std::size_t expected = 0;
+    for (const auto at : characterStarts(name, codePage)) {
+        const char c = name[at];
+        const bool single = at + 1 == name.size() ||
+                            !IsDBCSLeadByteEx(codePage, static_cast<BYTE>(c));
+        if (single && (c == '\\' || c == ':'))
+            expected = at + 1;
+    }
+    FUZZ_CHECK(start == expected);
+    if (codePage == 65001) {
+        const auto sep = name.find_last_of("\\:");
+        FUZZ_CHECK(start == (sep == std::string_view::npos ? 0 : sep + 1));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view name(reinterpret_cast<const char *>(data), size);
+    for (const UINT codePage : {65001u, 932u, 936u, 949u, 950u})
+        checkLastComponent(name, codePage);
+    const auto written = displayname::asWritten(name);
+    FUZZ_CHECK(written.data() == name.data() && written.size() == name.size());
+
+    // A whole record of these bytes: its text ends at the first NUL or at MAX_PATH.
+    PROCESSENTRY32 entry{};
+    std::memcpy(&entry, data, std::min(size, sizeof entry));
+    const auto text = displayname::exeFileText(entry);
+    FUZZ_CHECK(text.data() == entry.szExeFile && text.size() <= MAX_PATH);
+    FUZZ_CHECK(std::memchr(text.data(), '\0', text.size()) == nullptr);
+    FUZZ_CHECK(text.size() == MAX_PATH || entry.szExeFile[text.size()] == '\0');
+    (void)displayname::of(entry);
+    return 0;
+}
