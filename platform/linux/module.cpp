@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 
 #include <poll.h>
@@ -37,6 +38,16 @@ struct Snapshot {
 struct Process {
     int pidfd = -1;
     DWORD access = 0;
+
+    Process() = default;
+    // Moved into the handle table: the descriptor goes along and is closed once, by
+    // the table's copy.
+    Process(Process &&other) noexcept
+        : pidfd(std::exchange(other.pidfd, -1)), access(other.access)
+    {
+    }
+    Process(const Process &) = delete;
+    Process &operator=(const Process &) = delete;
     ~Process()
     {
         if (pidfd >= 0)
