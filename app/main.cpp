@@ -1,13 +1,14 @@
+#include "Application.h"
 #include "TdlgMain.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName("Zembrot");
-    QApplication::setApplicationName("Zembrot");
+    QApplication application(argc, argv);
+    zembrot::prepareApplication(application);
 
+    // Showing the window fills the process list before the first input is handled.
     TdlgMain dlgMain;
     dlgMain.show();
     return QApplication::exec();

@@ -10,6 +10,7 @@ packages=(
     fonts-wine xdg-utils
     xvfb xauth xdotool x11-utils imagemagick
     procps util-linux
+    dbus-daemon at-spi2-core python3-pyatspi
 )
 if [ "$#" -gt 0 ]; then
     packages+=("$@")
