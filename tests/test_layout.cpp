@@ -78,8 +78,8 @@ private slots:
                                 "TheModID", "TheThreads", "Theparent", "ThePrio"};
         const int valueTops[] = {41, 67, 94, 121, 147, 174, 201, 228};
         for (int i = 0; i < 8; ++i)
-            QTest::newRow(values[i]) << values[i] << "mxContainer2"
-                                     << QRect(134, valueTops[i], 73, 13);
+            QTest::newRow(values[i])
+                << values[i] << "mxContainer2" << QRect(134, valueTops[i], 73, 13);
     }
     void controlsStandAtTheirPlaces()
     {
@@ -96,15 +96,24 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("top");
-        QTest::newRow("Flagslbl") << "Flagslbl" << "Flags" << 40;
-        QTest::newRow("ucountlbl") << "ucountlbl" << "Usage Count" << 66;
-        QTest::newRow("procidlbl") << "procidlbl" << "Process ID" << 93;
-        QTest::newRow("heaplbl") << "heaplbl" << "Default Heap ID" << 120;
-        QTest::newRow("modlbl") << "modlbl" << "Module ID" << 146;
-        QTest::newRow("threadlbl") << "threadlbl" << "Thread Count" << 173;
-        QTest::newRow("parentlbl") << "parentlbl" << "Parent Process ID" << 200;
-        QTest::newRow("priolbl") << "priolbl" << "Base Priority" << 227;
-        QTest::newRow("Label1") << "Label1" << "Selected Process Information" << 5;
+        QTest::newRow("Flagslbl") << "Flagslbl"
+                                  << "Flags" << 40;
+        QTest::newRow("ucountlbl") << "ucountlbl"
+                                   << "Usage Count" << 66;
+        QTest::newRow("procidlbl") << "procidlbl"
+                                   << "Process ID" << 93;
+        QTest::newRow("heaplbl") << "heaplbl"
+                                 << "Default Heap ID" << 120;
+        QTest::newRow("modlbl") << "modlbl"
+                                << "Module ID" << 146;
+        QTest::newRow("threadlbl") << "threadlbl"
+                                   << "Thread Count" << 173;
+        QTest::newRow("parentlbl") << "parentlbl"
+                                   << "Parent Process ID" << 200;
+        QTest::newRow("priolbl") << "priolbl"
+                                 << "Base Priority" << 227;
+        QTest::newRow("Label1") << "Label1"
+                                << "Selected Process Information" << 5;
     }
     void captionLabelsEndAtTheValueColumn()
     {
@@ -130,13 +139,21 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("refresh") << "gbtnRefreshList" << "Refresh List"
+        QTest::newRow("refresh") << "gbtnRefreshList"
+                                 << "Refresh List"
                                  << "Refresh the process listing";
-        QTest::newRow("kill") << "gbtnKillProcess" << "Kill Process"
+        QTest::newRow("kill") << "gbtnKillProcess"
+                              << "Kill Process"
                               << "Hard Kill the selected process";
-        QTest::newRow("help") << "gbtnHelp" << "Help" << "Launch the help file";
-        QTest::newRow("close") << "AdvGlowButton4" << "Close" << "Close the program";
-        QTest::newRow("internet") << "gbtnInternet" << "&Internet" << "Visit our web site";
+        QTest::newRow("help") << "gbtnHelp"
+                              << "Help"
+                              << "Launch the help file";
+        QTest::newRow("close") << "AdvGlowButton4"
+                               << "Close"
+                               << "Close the program";
+        QTest::newRow("internet") << "gbtnInternet"
+                                  << "&Internet"
+                                  << "Visit our web site";
     }
     void buttonsCarryTheirCaptionsAndHints()
     {
@@ -164,17 +181,16 @@ private slots:
         auto *status = child<StatusBar>("AdvOfficeStatusBar1");
         QCOMPARE(status->version(), QStringLiteral("Version 2.0.1 - Jan 2010"));
         QVERIFY(child("StatusPanel0")->toolTip().contains("Statusbar"));
-        QVERIFY(child("StatusPanel0")->toolTip().contains(
-            "The Office 2007 style statusbar appears here."));
+        QVERIFY(child("StatusPanel0")
+                    ->toolTip()
+                    .contains("The Office 2007 style statusbar appears here."));
         QCOMPARE(child("Image1")->cursor().shape(), Qt::PointingHandCursor);
         const char *commands[][2] = {{"RefreshAction", "Refresh List"},
                                      {"KillAction", "Kill Process"},
                                      {"HelpAction", "Help"},
                                      {"CloseAction", "Close"}};
         for (const auto &command : commands)
-            QCOMPARE(child<QObject>("ActionList1")
-                         ->findChild<QAction *>(command[0])
-                         ->text(),
+            QCOMPARE(child<QObject>("ActionList1")->findChild<QAction *>(command[0])->text(),
                      QString::fromLatin1(command[1]));
     }
 

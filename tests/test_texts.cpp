@@ -17,16 +17,26 @@ private slots:
         QTest::addColumn<QTime>("time");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");
-        QTest::newRow("afternoon") << QTime(13, 5, 9) << "en_US" << "1:05:9PM";
-        QTest::newRow("midnight") << QTime(0, 0, 0) << "en_US" << "12:00:0AM";
-        QTest::newRow("noon") << QTime(12, 0, 0) << "en_US" << "12:00:0PM";
-        QTest::newRow("morning") << QTime(9, 7, 5) << "en_US" << "9:07:5AM";
-        QTest::newRow("before midnight") << QTime(23, 59, 59) << "en_US" << "11:59:59PM";
-        QTest::newRow("two-digit seconds") << QTime(10, 30, 45) << "en_US" << "10:30:45AM";
-        QTest::newRow("British afternoon") << QTime(13, 5, 9) << "en_GB" << "1:05:9pm";
-        QTest::newRow("Korean morning") << QTime(1, 2, 3) << "ko_KR" << "1:02:3오전";
-        QTest::newRow("Korean evening") << QTime(21, 40, 0) << "ko_KR" << "9:40:0오후";
-        QTest::newRow("invalid") << QTime() << "en_US" << "";
+        QTest::newRow("afternoon") << QTime(13, 5, 9) << "en_US"
+                                   << "1:05:9PM";
+        QTest::newRow("midnight") << QTime(0, 0, 0) << "en_US"
+                                  << "12:00:0AM";
+        QTest::newRow("noon") << QTime(12, 0, 0) << "en_US"
+                              << "12:00:0PM";
+        QTest::newRow("morning") << QTime(9, 7, 5) << "en_US"
+                                 << "9:07:5AM";
+        QTest::newRow("before midnight") << QTime(23, 59, 59) << "en_US"
+                                         << "11:59:59PM";
+        QTest::newRow("two-digit seconds") << QTime(10, 30, 45) << "en_US"
+                                           << "10:30:45AM";
+        QTest::newRow("British afternoon") << QTime(13, 5, 9) << "en_GB"
+                                           << "1:05:9pm";
+        QTest::newRow("Korean morning") << QTime(1, 2, 3) << "ko_KR"
+                                        << "1:02:3오전";
+        QTest::newRow("Korean evening") << QTime(21, 40, 0) << "ko_KR"
+                                        << "9:40:0오후";
+        QTest::newRow("invalid") << QTime() << "en_US"
+                                 << "";
     }
     void clockText()
     {

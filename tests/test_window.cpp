@@ -213,7 +213,8 @@ private slots:
     {
         mSnapshot.raiseAt = 2;
         command("RefreshAction")->trigger();
-        QCOMPARE(mMessages, QStringList{QStringLiteral("Could not read the list of running processes.")});
+        QCOMPARE(mMessages,
+                 QStringList{QStringLiteral("Could not read the list of running processes.")});
         QCOMPARE(mMessages.first(), StoredTexts::text(3));
         QCOMPARE(list()->model()->rowCount(), 2);
         QVERIFY(list()->updatesEnabled());
@@ -237,9 +238,10 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("show");
         QTest::newRow("Help") << "gbtnHelp" << help << int(SW_SHOWMAXIMIZED);
-        QTest::newRow("Internet") << "gbtnInternet" << "https://www.lurivex.example/"
-                                  << int(SW_SHOWNORMAL);
-        QTest::newRow("logo") << "Image1" << "https://www.lurivex.example/" << int(SW_SHOWNORMAL);
+        QTest::newRow("Internet") << "gbtnInternet"
+                                  << "https://www.lurivex.example/" << int(SW_SHOWNORMAL);
+        QTest::newRow("logo") << "Image1"
+                              << "https://www.lurivex.example/" << int(SW_SHOWNORMAL);
     }
     void launchesOpenTheirTargets()
     {

@@ -46,14 +46,14 @@ DetailsBox::DetailsBox(const RibbonStyler &styler, QWidget *parent)
 
 void DetailsBox::createLabels()
 {
-    auto *heading = windowColourLabel(QStringLiteral("Label1"),
-                                      QStringLiteral("Selected Process Information"), this);
+    auto *heading = windowColourLabel(QStringLiteral("Selected Process Information"), this);
+    heading->setObjectName(QStringLiteral("Label1"));
     heading->move(24, 5);
     heading->adjustSize();
     for (std::size_t i = 0; i < kRows.size(); ++i) {
         const Row &row = kRows[i];
-        auto *caption = windowColourLabel(QLatin1String(row.captionName),
-                                          QLatin1String(row.caption), this);
+        auto *caption = windowColourLabel(QLatin1String(row.caption), this);
+        caption->setObjectName(QLatin1String(row.captionName));
         const int width = caption->fontMetrics().horizontalAdvance(caption->text());
         caption->setGeometry(kCaptionRight - width, row.captionTop, width, kCaptionHeight);
 
@@ -115,8 +115,8 @@ void DetailsBox::mousePressEvent(QMouseEvent *event)
 
 void DetailsBox::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool onBackground = rect().contains(event->position().toPoint()) &&
-                              !childAt(event->position().toPoint());
+    const bool onBackground =
+        rect().contains(event->position().toPoint()) && !childAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && mPressedOnBackground && onBackground)
         emit backgroundClicked();
     mPressedOnBackground = false;

@@ -10,8 +10,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width(),
-                ProcessListBox::kRowHeight};
+        return {QStyledItemDelegate::sizeHint(option, index).width(), ProcessListBox::kRowHeight};
     }
 };
 } // namespace

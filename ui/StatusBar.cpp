@@ -28,8 +28,8 @@ StatusBar::StatusBar(const StatusBarStyler &styler, QWidget *parent)
 
 void StatusBar::createPanels()
 {
-    static constexpr std::array<Qt::Alignment::Int, 3> kAlignment{
-        Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignCenter};
+    static constexpr std::array<Qt::Alignment::Int, 3> kAlignment{Qt::AlignLeft | Qt::AlignVCenter,
+                                                                  Qt::AlignCenter, Qt::AlignCenter};
     int left = 0;
     for (std::size_t i = 0; i < mPanels.size(); ++i) {
         auto *panel = new QLabel(this);
@@ -51,12 +51,11 @@ void StatusBar::applyColours()
     update();
 }
 
-void StatusBar::showVersion(const QString &text, const QString &hintTitle,
-                            const QString &hintNote)
+void StatusBar::showVersion(const QString &text, const QString &hintTitle, const QString &hintNote)
 {
     mPanels[0]->setText(text);
-    mPanels[0]->setToolTip(QStringLiteral("<b>%1</b><br>%2")
-                               .arg(hintTitle.toHtmlEscaped(), hintNote.toHtmlEscaped()));
+    mPanels[0]->setToolTip(
+        QStringLiteral("<b>%1</b><br>%2").arg(hintTitle.toHtmlEscaped(), hintNote.toHtmlEscaped()));
 }
 
 void StatusBar::showProcessName(const QString &name)

@@ -34,10 +34,9 @@ void setTextColour(QWidget *widget, const QColor &colour)
     widget->setPalette(palette);
 }
 
-QLabel *windowColourLabel(const QString &objectName, const QString &text, QWidget *parent)
+QLabel *windowColourLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setObjectName(objectName);
     label->setFont(fonts::tahoma(12, true));
     label->setAutoFillBackground(true);
     label->setBackgroundRole(QPalette::Base);

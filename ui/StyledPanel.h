@@ -43,4 +43,4 @@ void paintRoundedBody(QPainter &painter, const QRect &rect, qreal radius, const 
 void setTextColour(QWidget *widget, const QColor &colour);
 
 // A label of the working panel: Tahoma 12 px bold, on the window colour.
-QLabel *windowColourLabel(const QString &objectName, const QString &text, QWidget *parent);
+QLabel *windowColourLabel(const QString &text, QWidget *parent);

@@ -22,8 +22,7 @@ protected:
     ColourPreset mPreset = ColourPreset::Office2007Luna;
 };
 
-template <class Palette>
-class PaletteStyler : public Styler {
+template <class Palette> class PaletteStyler : public Styler {
 public:
     using Styler::Styler;
 

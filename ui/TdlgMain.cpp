@@ -20,29 +20,18 @@
 
 namespace {
 const QString kPictures = QStringLiteral(":/zembrot/pictures/");
-
 } // namespace
 
 TdlgMain::TdlgMain(WindowCalls calls, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), mCalls(std::move(calls))
 {
-    setObjectName(QStringLiteral("dlgMain"));
-    setWindowTitle(QGuiApplication::applicationDisplayName());
-    fonts::installTahoma();
-    setFont(fonts::windowFont());
-    setFixedSize(kClientSize);
-    AdvToolBarOfficeStyler1 = new RibbonStyler(this);
-    AdvToolBarOfficeStyler1->setObjectName(QStringLiteral("AdvToolBarOfficeStyler1"));
-    AdvOfficeStatusBarOfficeStyler1 = new StatusBarStyler(this);
-    AdvOfficeStatusBarOfficeStyler1->setObjectName(
-        QStringLiteral("AdvOfficeStatusBarOfficeStyler1"));
-
+    setUpFrame();
+    createStylers();
     createRibbon();
     createWorkingPanel();
     createStatusBar();
     createCommands();
     orderTabs();
-    placeOnScreen();
     FormCreate();
 }
 
@@ -50,9 +39,8 @@ TdlgMain::~TdlgMain() = default;
 
 void TdlgMain::createRibbon()
 {
-    AdvToolBarPager1 = new Ribbon(*AdvToolBarOfficeStyler1, this);
-    AdvToolBarPager1->setObjectName(QStringLiteral("AdvToolBarPager1"));
-    AdvToolBarPager1->setGeometry(0, 0, 552, 133);
+    AdvToolBarPager1 = placed(new Ribbon(*AdvToolBarOfficeStyler1, this),
+                              QStringLiteral("AdvToolBarPager1"), {0, 0, 552, 133});
     RibbonPage *page = AdvToolBarPager1->addPage(QStringLiteral("AdvPage1"),
                                                  QStringLiteral("Actions"), {4, 53, 544, 75});
     createCommandButtons(page);
@@ -63,16 +51,15 @@ void TdlgMain::createCommandButtons(RibbonPage *page)
     ToolBar *actions =
         page->addToolBar(QStringLiteral("AdvToolBar1"),
                          QStringLiteral("Select a Process then Choose an Action"), {3, 3, 348, 69});
-    ToolBar *information =
-        page->addToolBar(QStringLiteral("AdvToolBar12"), QStringLiteral("Information"),
-                         {354, 3, 144, 69});
+    ToolBar *information = page->addToolBar(QStringLiteral("AdvToolBar12"),
+                                            QStringLiteral("Information"), {354, 3, 144, 69});
 
-    gbtnRefreshList = addButton(actions, QStringLiteral("gbtnRefreshList"), {5, 5, 78, 40},
-                                QStringLiteral("refresh"),
-                                QStringLiteral("Refresh the process listing"));
-    gbtnKillProcess = addButton(actions, QStringLiteral("gbtnKillProcess"), {90, 5, 101, 40},
-                                QStringLiteral("kill"),
-                                QStringLiteral("Hard Kill the selected process"));
+    gbtnRefreshList =
+        addButton(actions, QStringLiteral("gbtnRefreshList"), {5, 5, 78, 40},
+                  QStringLiteral("refresh"), QStringLiteral("Refresh the process listing"));
+    gbtnKillProcess =
+        addButton(actions, QStringLiteral("gbtnKillProcess"), {90, 5, 101, 40},
+                  QStringLiteral("kill"), QStringLiteral("Hard Kill the selected process"));
     gbtnKillProcess->setPictures(kPictures + QStringLiteral("kill.svg"),
                                  kPictures + QStringLiteral("kill-hot.svg"),
                                  kPictures + QStringLiteral("kill-disabled.svg"));
@@ -92,9 +79,7 @@ void TdlgMain::createCommandButtons(RibbonPage *page)
 GlowButton *TdlgMain::addButton(QWidget *toolBar, const QString &name, const QRect &place,
                                 const QString &picture, const QString &hint)
 {
-    auto *button = new GlowButton(*AdvToolBarOfficeStyler1, toolBar);
-    button->setObjectName(name);
-    button->setGeometry(place);
+    auto *button = placed(new GlowButton(*AdvToolBarOfficeStyler1, toolBar), name, place);
     button->setPictures(kPictures + picture + QStringLiteral(".svg"),
                         kPictures + picture + QStringLiteral("-hot.svg"));
     button->setToolTip(hint);
@@ -104,48 +89,43 @@ GlowButton *TdlgMain::addButton(QWidget *toolBar, const QString &name, const QRe
 
 void TdlgMain::createWorkingPanel()
 {
-    AdvSmoothPanel1 = new WorkingPanel(*AdvToolBarOfficeStyler1,
-                                       QStringLiteral("Select and Nuke (Hard Close) a Process"),
-                                       this);
-    AdvSmoothPanel1->setObjectName(QStringLiteral("AdvSmoothPanel1"));
-    AdvSmoothPanel1->setGeometry(0, 133, 552, 478);
+    AdvSmoothPanel1 =
+        placed(new WorkingPanel(*AdvToolBarOfficeStyler1,
+                                QStringLiteral("Select and Nuke (Hard Close) a Process"), this),
+               QStringLiteral("AdvSmoothPanel1"), {0, 133, 552, 478});
 
-    windowColourLabel(QStringLiteral("Label6"),
-                      QStringLiteral("Click a Process in this List\nto Select it for hard close"),
-                      AdvSmoothPanel1)
-        ->setGeometry(61, 28, 156, 28);
-    windowColourLabel(QStringLiteral("Label3"),
-                      QStringLiteral("This panel provides data\nabout the chosen process"),
-                      AdvSmoothPanel1)
-        ->setGeometry(334, 28, 159, 28);
+    placed(windowColourLabel(QStringLiteral("Click a Process in this List\nto Select it for "
+                                            "hard close"),
+                             AdvSmoothPanel1),
+           QStringLiteral("Label6"), {61, 28, 156, 28});
+    placed(windowColourLabel(QStringLiteral("This panel provides data\nabout the chosen process"),
+                             AdvSmoothPanel1),
+           QStringLiteral("Label3"), {334, 28, 159, 28});
 
     mRows = new ProcessRows(this);
-    ListBox1 = new ProcessListBox(mRows, AdvSmoothPanel1);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setGeometry(20, 62, 238, 402);
+    ListBox1 = placed(new ProcessListBox(mRows, AdvSmoothPanel1), QStringLiteral("ListBox1"),
+                      {20, 62, 238, 402});
     connect(ListBox1, &ProcessListBox::rowSelected, this, &TdlgMain::ListBox1Click);
 
-    mxContainer2 = new DetailsBox(*AdvToolBarOfficeStyler1, AdvSmoothPanel1);
-    mxContainer2->setObjectName(QStringLiteral("mxContainer2"));
-    mxContainer2->setGeometry(304, 62, 222, 266);
+    mxContainer2 = placed(new DetailsBox(*AdvToolBarOfficeStyler1, AdvSmoothPanel1),
+                          QStringLiteral("mxContainer2"), {304, 62, 222, 266});
     connect(mxContainer2, &DetailsBox::backgroundClicked, this, &TdlgMain::FormCreate);
 
-    Image1 = new LogoImage(kPictures + QStringLiteral("logo.jpg"), AdvSmoothPanel1);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = placed(new LogoImage(kPictures + QStringLiteral("logo.jpg"), AdvSmoothPanel1),
+                    QStringLiteral("Image1"), {326, 364, 179, 100});
     Image1->setAccessibleName(QStringLiteral("Lurivex web site"));
-    Image1->setGeometry(326, 364, 179, 100);
     connect(Image1, &QAbstractButton::clicked, this, &TdlgMain::Image1Click);
 }
 
 void TdlgMain::createStatusBar()
 {
-    AdvOfficeStatusBar1 = new StatusBar(*AdvOfficeStatusBarOfficeStyler1, this);
-    AdvOfficeStatusBar1->setObjectName(QStringLiteral("AdvOfficeStatusBar1"));
-    AdvOfficeStatusBar1->setGeometry(0, kClientSize.height() - StatusBar::kHeight,
-                                     kClientSize.width(), StatusBar::kHeight);
-    AdvOfficeStatusBar1->showVersion(QStringLiteral("Version 2.0.1 - Jan 2010"),
-                                     QStringLiteral("Statusbar"),
-                                     QStringLiteral("The Office 2007 style statusbar appears here."));
+    AdvOfficeStatusBar1 = placed(
+        new StatusBar(*AdvOfficeStatusBarOfficeStyler1, this),
+        QStringLiteral("AdvOfficeStatusBar1"),
+        {0, kClientSize.height() - StatusBar::kHeight, kClientSize.width(), StatusBar::kHeight});
+    AdvOfficeStatusBar1->showVersion(
+        QStringLiteral("Version 2.0.1 - Jan 2010"), QStringLiteral("Statusbar"),
+        QStringLiteral("The Office 2007 style statusbar appears here."));
 }
 
 QAction *TdlgMain::addCommand(const QString &name, const QString &caption, void (TdlgMain::*run)())
@@ -185,8 +165,22 @@ void TdlgMain::orderTabs()
     ListBox1->setFocus();
 }
 
-void TdlgMain::placeOnScreen()
+void TdlgMain::setUpFrame()
 {
+    setObjectName(QStringLiteral("dlgMain"));
+    setWindowTitle(QGuiApplication::applicationDisplayName());
+    fonts::installTahoma();
+    setFont(fonts::windowFont());
+    setFixedSize(kClientSize);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
+}
+
+void TdlgMain::createStylers()
+{
+    AdvToolBarOfficeStyler1 = new RibbonStyler(this);
+    AdvToolBarOfficeStyler1->setObjectName(QStringLiteral("AdvToolBarOfficeStyler1"));
+    AdvOfficeStatusBarOfficeStyler1 = new StatusBarStyler(this);
+    AdvOfficeStatusBarOfficeStyler1->setObjectName(
+        QStringLiteral("AdvOfficeStatusBarOfficeStyler1"));
 }

@@ -59,13 +59,14 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void setUpFrame();
+    void createStylers();
     void createRibbon();
     void createCommandButtons(class RibbonPage *page);
     void createWorkingPanel();
     void createStatusBar();
     void createCommands();
     void orderTabs();
-    void placeOnScreen();
     GlowButton *addButton(QWidget *toolBar, const QString &name, const QRect &place,
                           const QString &picture, const QString &hint);
     QAction *addCommand(const QString &name, const QString &caption, void (TdlgMain::*run)());

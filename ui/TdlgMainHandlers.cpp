@@ -2,8 +2,8 @@
 
 #include "TdlgMain.h"
 
-#include "DetailsBox.h"
 #include "Details.h"
+#include "DetailsBox.h"
 #include "GlowButton.h"
 #include "ProcessListBox.h"
 #include "ProcessRows.h"
@@ -100,9 +100,9 @@ void TdlgMain::HelpActionExecute()
 {
     // The document's place is stored relative to the program, so that it is found in
     // the build tree and after installation alike.
-    const QString document = QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
-                                                 .absoluteFilePath(StoredTexts::text(
-                                                     StoredTexts::kHelpDocument)));
+    const QString document =
+        QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                            .absoluteFilePath(StoredTexts::text(StoredTexts::kHelpDocument)));
     mCalls.shellOpen(QFile::encodeName(document), SW_SHOWMAXIMIZED);
 }
 
