@@ -6,6 +6,7 @@
 #include "StyledPanel.h"
 #include "TdlgMain.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -192,6 +193,41 @@ private slots:
         for (const auto &command : commands)
             QCOMPARE(child<QObject>("ActionList1")->findChild<QAction *>(command[0])->text(),
                      QString::fromLatin1(command[1]));
+    }
+
+    void glowButtonLightsOnlyWhileHot()
+    {
+        auto *button = child<GlowButton>("gbtnHelp");
+        const QImage flat = button->grab().toImage();
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(button, &enter);
+        QVERIFY(button->isHot());
+        const QImage hot = button->grab().toImage();
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+        QVERIFY(!button->isHot());
+        QCOMPARE(button->grab().toImage(), flat);
+
+        // Off the picture and the caption, the hot glow's upper half is a pale yellow.
+        const QColor glow = hot.pixelColor(hot.width() - 4, 4);
+        QVERIFY2(glow.red() > 240 && glow.green() > 220 && glow.blue() < 230,
+                 qPrintable(glow.name()));
+        QVERIFY(flat.pixelColor(flat.width() - 4, 4) != glow);
+    }
+
+    void disabledKillButtonShowsItsGreyedPicture()
+    {
+        auto *kill = child<GlowButton>("gbtnKillProcess");
+        QVERIFY(!kill->isEnabled());
+        const QImage greyed = kill->grab().toImage();
+        kill->setEnabled(true);
+        const QImage live = kill->grab().toImage();
+        kill->setEnabled(false);
+        QVERIFY(greyed != live);
+        // The greyed picture has no colour: red, green and blue agree at its centre.
+        const QColor centre = greyed.pixelColor(4 + 16, greyed.height() / 2);
+        QVERIFY2(centre.alpha() > 0 && qAbs(centre.red() - centre.blue()) < 12,
+                 qPrintable(centre.name(QColor::HexArgb)));
     }
 
     void tabOrderRunsFromTheListThroughTheButtons()

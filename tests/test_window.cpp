@@ -160,6 +160,8 @@ private slots:
 
     void killAvailabilityFollowsSelectionAndDetailsBox()
     {
+        QTest::mouseClick(killButton(), Qt::LeftButton); // disabled: nothing happens
+        QCOMPARE(mSnapshot.snapshotsTaken, 1);
         clickRow(0);
         QVERIFY(killButton()->isEnabled());
         clickDetailsBoxAt({110, 255});
