@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 
 class LayoutTest : public QObject {
@@ -42,6 +43,8 @@ private slots:
         QVERIFY(mWindow->windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(QFontInfo(mWindow->font()).family(), QStringLiteral("Tahoma"));
         QCOMPARE(mWindow->font().pointSize(), 8);
+        QCOMPARE(mWindow->geometry().center(),
+                 QGuiApplication::primaryScreen()->geometry().center());
     }
 
     void controlsStandAtTheirPlaces_data()

@@ -306,6 +306,27 @@ private slots:
         QCOMPARE(buttons.size(), 1);
     }
 
+    void clockKeepsItselfCurrentAndRepaintsOnlyOnChange()
+    {
+        QWidget *clock = child<QWidget>("StatusPanel2");
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        clock->installEventFilter(&counter);
+        const QString first = child<StatusBar>("AdvOfficeStatusBar1")->clock();
+        QVERIFY(first.endsWith(QLocale().amText()) || first.endsWith(QLocale().pmText()));
+        QTRY_VERIFY_WITH_TIMEOUT(child<StatusBar>("AdvOfficeStatusBar1")->clock() != first, 3000);
+        const int paintsAtChange = counter.paints;
+        QTest::qWait(800); // eight ticks, at most one change of the seconds
+        QVERIFY2(counter.paints - paintsAtChange <= 2, qPrintable(QString::number(counter.paints)));
+        clock->removeEventFilter(&counter);
+    }
+
     void closeCommandClosesTheWindow()
     {
         QTest::mouseClick(child<QAbstractButton>("AdvGlowButton4"), Qt::LeftButton);
