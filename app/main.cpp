@@ -1,3 +1,4 @@
+#include "Application.h"
 #include "TdlgMain.h"
 #include "platform/winapi.h"
 
@@ -7,10 +8,10 @@ int main(int argc, char *argv[])
 {
     if (platform::runsWithBorrowedRights())
         return platform::refuseBorrowedRights();
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName("Zembrot");
-    QApplication::setApplicationName("Zembrot");
+    QApplication application(argc, argv);
+    zembrot::prepareApplication(application);
 
+    // Showing the window fills the process list before the first input is handled.
     TdlgMain dlgMain;
     dlgMain.show();
     return QApplication::exec();

@@ -12,6 +12,7 @@ packages=(
     procps util-linux
     libproc2-dev
     clang libclang-rt-14-dev
+    dbus-daemon at-spi2-core python3-pyatspi
 )
 if [ "$#" -gt 0 ]; then
     packages+=("$@")

@@ -1,52 +1,186 @@
 #include "TdlgMain.h"
 
+#include "DetailsBox.h"
+#include "Fonts.h"
+#include "GlowButton.h"
+#include "LogoImage.h"
+#include "ProcessListBox.h"
 #include "ProcessRows.h"
+#include "Ribbon.h"
+#include "RibbonPage.h"
+#include "StatusBar.h"
+#include "StyledPanel.h"
+#include "ToolBar.h"
+#include "WorkingPanel.h"
 
-#include <QListView>
-#include <QVBoxLayout>
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
 
-TdlgMain::TdlgMain(QWidget *parent) : QWidget(parent)
+namespace {
+const QString kPictures = QStringLiteral(":/zembrot/pictures/");
+} // namespace
+
+TdlgMain::TdlgMain(WindowCalls calls, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), mCalls(std::move(calls))
 {
-    setObjectName("dlgMain");
-    mRows = new ProcessRows(this);
-    ListBox1 = new QListView(this);
-    ListBox1->setObjectName("ListBox1");
-    ListBox1->setModel(mRows);
-    ListBox1->setUniformItemSizes(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(ListBox1);
-    resize(552, 630);
+    setUpFrame();
+    createStylers();
+    createRibbon();
+    createWorkingPanel();
+    createStatusBar();
+    createCommands();
+    orderTabs();
+    FormCreate();
 }
 
 TdlgMain::~TdlgMain() = default;
 
-void TdlgMain::showEvent(QShowEvent *event)
+void TdlgMain::createRibbon()
 {
-    QWidget::showEvent(event);
-    if (!mShown) {
-        mShown = true;
-        FormShow();
-    }
+    AdvToolBarPager1 = placed(new Ribbon(*AdvToolBarOfficeStyler1, this),
+                              QStringLiteral("AdvToolBarPager1"), {0, 0, 552, 133});
+    RibbonPage *page = AdvToolBarPager1->addPage(QStringLiteral("AdvPage1"),
+                                                 QStringLiteral("Actions"), {4, 53, 544, 75});
+    createCommandButtons(page);
 }
 
-void TdlgMain::FormShow()
+void TdlgMain::createCommandButtons(RibbonPage *page)
 {
-    RefreshProcessList();
+    ToolBar *actions =
+        page->addToolBar(QStringLiteral("AdvToolBar1"),
+                         QStringLiteral("Select a Process then Choose an Action"), {3, 3, 348, 69});
+    ToolBar *information = page->addToolBar(QStringLiteral("AdvToolBar12"),
+                                            QStringLiteral("Information"), {354, 3, 144, 69});
+
+    gbtnRefreshList =
+        addButton(actions, QStringLiteral("gbtnRefreshList"), {5, 5, 78, 40},
+                  QStringLiteral("refresh"), QStringLiteral("Refresh the process listing"));
+    gbtnKillProcess =
+        addButton(actions, QStringLiteral("gbtnKillProcess"), {90, 5, 101, 40},
+                  QStringLiteral("kill"), QStringLiteral("Hard Kill the selected process"));
+    gbtnKillProcess->setPictures(kPictures + QStringLiteral("kill.svg"),
+                                 kPictures + QStringLiteral("kill-hot.svg"),
+                                 kPictures + QStringLiteral("kill-disabled.svg"));
+    gbtnHelp = addButton(actions, QStringLiteral("gbtnHelp"), {197, 5, 68, 40},
+                         QStringLiteral("help"), QStringLiteral("Launch the help file"));
+    AdvGlowButton4 = addButton(actions, QStringLiteral("AdvGlowButton4"), {271, 5, 71, 40},
+                               QStringLiteral("close"), QStringLiteral("Close the program"));
+
+    gbtnInternet = addButton(information, QStringLiteral("gbtnInternet"), {2, 2, 126, 48},
+                             QStringLiteral("internet"), QStringLiteral("Visit our web site"));
+    gbtnInternet->setText(QStringLiteral("&Internet"));
+    gbtnInternet->setAccessibleName(QStringLiteral("Internet"));
+    gbtnInternet->setNotes(QStringLiteral("Visit our Web Site"));
+    connect(gbtnInternet, &QAbstractButton::clicked, this, &TdlgMain::gbtnInternetClick);
 }
 
-void TdlgMain::FreeProcessObjects()
+GlowButton *TdlgMain::addButton(QWidget *toolBar, const QString &name, const QRect &place,
+                                const QString &picture, const QString &hint)
 {
-    mRows->freeObjects();
+    auto *button = placed(new GlowButton(*AdvToolBarOfficeStyler1, toolBar), name, place);
+    button->setPictures(kPictures + picture + QStringLiteral(".svg"),
+                        kPictures + picture + QStringLiteral("-hot.svg"));
+    button->setToolTip(hint);
+    button->setAccessibleDescription(hint);
+    return button;
 }
 
-void TdlgMain::RefreshProcessList()
+void TdlgMain::createWorkingPanel()
 {
-    FreeProcessObjects();
-    ListBox1->setUpdatesEnabled(false);
-    mRows->clear();
-    try {
-        mRows->fill();
-    } catch (...) {
-    }
-    ListBox1->setUpdatesEnabled(true);
+    AdvSmoothPanel1 =
+        placed(new WorkingPanel(*AdvToolBarOfficeStyler1,
+                                QStringLiteral("Select and Nuke (Hard Close) a Process"), this),
+               QStringLiteral("AdvSmoothPanel1"), {0, 133, 552, 478});
+
+    placed(windowColourLabel(QStringLiteral("Click a Process in this List\nto Select it for "
+                                            "hard close"),
+                             AdvSmoothPanel1),
+           QStringLiteral("Label6"), {61, 28, 156, 28});
+    placed(windowColourLabel(QStringLiteral("This panel provides data\nabout the chosen process"),
+                             AdvSmoothPanel1),
+           QStringLiteral("Label3"), {334, 28, 159, 28});
+
+    mRows = new ProcessRows(this);
+    ListBox1 = placed(new ProcessListBox(mRows, AdvSmoothPanel1), QStringLiteral("ListBox1"),
+                      {20, 62, 238, 402});
+    connect(ListBox1, &ProcessListBox::rowSelected, this, &TdlgMain::ListBox1Click);
+
+    mxContainer2 = placed(new DetailsBox(*AdvToolBarOfficeStyler1, AdvSmoothPanel1),
+                          QStringLiteral("mxContainer2"), {304, 62, 222, 266});
+    connect(mxContainer2, &DetailsBox::backgroundClicked, this, &TdlgMain::FormCreate);
+
+    Image1 = placed(new LogoImage(kPictures + QStringLiteral("logo.jpg"), AdvSmoothPanel1),
+                    QStringLiteral("Image1"), {326, 364, 179, 100});
+    Image1->setAccessibleName(QStringLiteral("Lurivex web site"));
+    connect(Image1, &QAbstractButton::clicked, this, &TdlgMain::Image1Click);
+}
+
+void TdlgMain::createStatusBar()
+{
+    AdvOfficeStatusBar1 = placed(
+        new StatusBar(*AdvOfficeStatusBarOfficeStyler1, this),
+        QStringLiteral("AdvOfficeStatusBar1"),
+        {0, kClientSize.height() - StatusBar::kHeight, kClientSize.width(), StatusBar::kHeight});
+    AdvOfficeStatusBar1->showVersion(
+        QStringLiteral("Version 2.0.1 - Jan 2010"), QStringLiteral("Statusbar"),
+        QStringLiteral("The Office 2007 style statusbar appears here."));
+}
+
+QAction *TdlgMain::addCommand(const QString &name, const QString &caption, void (TdlgMain::*run)())
+{
+    auto *action = new QAction(caption, ActionList1);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, run);
+    return action;
+}
+
+void TdlgMain::createCommands()
+{
+    ActionList1 = new QObject(this);
+    ActionList1->setObjectName(QStringLiteral("ActionList1"));
+    RefreshAction = addCommand(QStringLiteral("RefreshAction"), QStringLiteral("Refresh List"),
+                               &TdlgMain::RefreshActionExecute);
+    KillAction = addCommand(QStringLiteral("KillAction"), QStringLiteral("Kill Process"),
+                            &TdlgMain::KillActionExecute);
+    HelpAction = addCommand(QStringLiteral("HelpAction"), QStringLiteral("Help"),
+                            &TdlgMain::HelpActionExecute);
+    CloseAction = addCommand(QStringLiteral("CloseAction"), QStringLiteral("Close"),
+                             &TdlgMain::CloseActionExecute);
+    gbtnRefreshList->bindTo(RefreshAction);
+    gbtnKillProcess->bindTo(KillAction);
+    gbtnHelp->bindTo(HelpAction);
+    AdvGlowButton4->bindTo(CloseAction);
+}
+
+// The list first, then the first tool bar's buttons in their own order (Kill, Refresh,
+// Close, Help), then the Internet button.
+void TdlgMain::orderTabs()
+{
+    QWidget *const order[] = {ListBox1,       gbtnKillProcess, gbtnRefreshList,
+                              AdvGlowButton4, gbtnHelp,        gbtnInternet};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    ListBox1->setFocus();
+}
+
+void TdlgMain::setUpFrame()
+{
+    setObjectName(QStringLiteral("dlgMain"));
+    setWindowTitle(QGuiApplication::applicationDisplayName());
+    fonts::installTahoma();
+    setFont(fonts::windowFont());
+    setFixedSize(kClientSize);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+}
+
+void TdlgMain::createStylers()
+{
+    AdvToolBarOfficeStyler1 = new RibbonStyler(this);
+    AdvToolBarOfficeStyler1->setObjectName(QStringLiteral("AdvToolBarOfficeStyler1"));
+    AdvOfficeStatusBarOfficeStyler1 = new StatusBarStyler(this);
+    AdvOfficeStatusBarOfficeStyler1->setObjectName(
+        QStringLiteral("AdvOfficeStatusBarOfficeStyler1"));
 }

@@ -1,29 +1,99 @@
 #pragma once
-// The main window (unit srcMain).
+// The main window dlgMain (unit srcMain): the ribbon with the command buttons, the
+// working panel with the process list and the details box, the status bar, and the
+// commands that tie them to the process model.
+//
+// Frameless (the ribbon's caption area stands in for the system caption), 552 by 630
+// logical pixels, centred on the primary screen. Showing it the first time fills the
+// process list. Every control carries its object name (ListBox1, gbtnKillProcess,
+// TheProcID, ...) and an accessible name.
+
+#include "Styler.h"
+#include "WindowCalls.h"
 
 #include <QWidget>
 
+class DetailsBox;
+class GlowButton;
+class LogoImage;
+class ProcessListBox;
 class ProcessRows;
-class QListView;
+class QAction;
+class Ribbon;
+class StatusBar;
+class WorkingPanel;
 
 class TdlgMain : public QWidget {
     Q_OBJECT
 public:
-    explicit TdlgMain(QWidget *parent = nullptr);
+    static constexpr QSize kClientSize{552, 630};
+    // Ends the killed process's wait: long enough that a refresh right after no longer
+    // lists an ordinary process that its parent reaps at once.
+    static constexpr DWORD kKillWaitMs = 100;
+
+    explicit TdlgMain(WindowCalls calls = {}, QWidget *parent = nullptr);
     ~TdlgMain() override;
 
-    // Rebuilds the list from a new snapshot.
+    // Rebuilds the list from a new snapshot. A failure raised while the rows are made
+    // is reported with stored text 3; the rows made before it stay. Afterwards no row
+    // is selected; the details and the Kill availability are left as they were.
     void RefreshProcessList();
     // Frees the object of every row; only ever the first step of a refresh.
     void FreeProcessObjects();
+    // Shows the selected row's recorded fields and its name; nothing when none is
+    // selected.
+    void ShowProcessDetails();
+
+    // The handlers of the window's events and commands.
+    void FormCreate();
+    void FormShow();
+    void ListBox1Click();
+    void Image1Click();
+    void gbtnInternetClick();
+    void RefreshActionExecute();
+    void KillActionExecute();
+    void HelpActionExecute();
+    void CloseActionExecute();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void FormShow();
+    void setUpFrame();
+    void createStylers();
+    void createRibbon();
+    void createCommandButtons(class RibbonPage *page);
+    void createWorkingPanel();
+    void createStatusBar();
+    void createCommands();
+    void orderTabs();
+    GlowButton *addButton(QWidget *toolBar, const QString &name, const QRect &place,
+                          const QString &picture, const QString &hint);
+    QAction *addCommand(const QString &name, const QString &caption, void (TdlgMain::*run)());
 
+    WindowCalls mCalls;
+    RibbonStyler *AdvToolBarOfficeStyler1 = nullptr;
+    StatusBarStyler *AdvOfficeStatusBarOfficeStyler1 = nullptr;
     ProcessRows *mRows = nullptr;
-    QListView *ListBox1 = nullptr;
+
+    Ribbon *AdvToolBarPager1 = nullptr;
+    GlowButton *gbtnRefreshList = nullptr;
+    GlowButton *gbtnKillProcess = nullptr;
+    GlowButton *gbtnHelp = nullptr;
+    GlowButton *AdvGlowButton4 = nullptr;
+    GlowButton *gbtnInternet = nullptr;
+
+    WorkingPanel *AdvSmoothPanel1 = nullptr;
+    ProcessListBox *ListBox1 = nullptr;
+    DetailsBox *mxContainer2 = nullptr;
+    LogoImage *Image1 = nullptr;
+    StatusBar *AdvOfficeStatusBar1 = nullptr;
+
+    QObject *ActionList1 = nullptr;
+    QAction *RefreshAction = nullptr;
+    QAction *KillAction = nullptr;
+    QAction *HelpAction = nullptr;
+    QAction *CloseAction = nullptr;
+
     bool mShown = false;
 };

@@ -1,0 +1,251 @@
+// The window's controls stand at their places, with their texts, hints and tab order.
+
+#include "Application.h"
+#include "GlowButton.h"
+#include "StatusBar.h"
+#include "StyledPanel.h"
+#include "TdlgMain.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TdlgMain> mWindow;
+
+    template <class T = QWidget> T *child(const QString &name) const
+    {
+        auto *found = mWindow->findChild<T *>(name);
+        if (!found)
+            qFatal("no child %s", qPrintable(name));
+        return found;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        zembrot::prepareApplication(*qApp);
+        WindowCalls calls;
+        calls.toolHelp.createSnapshot = [](DWORD, DWORD) { return HANDLE{}; };
+        mWindow = std::make_unique<TdlgMain>(calls);
+        mWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mWindow.get()));
+    }
+    void cleanupTestCase() { mWindow.reset(); }
+
+    void windowIsFramelessAtItsSize()
+    {
+        QCOMPARE(mWindow->objectName(), QStringLiteral("dlgMain"));
+        QCOMPARE(mWindow->size(), QSize(552, 630));
+        QVERIFY(mWindow->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(QFontInfo(mWindow->font()).family(), QStringLiteral("Tahoma"));
+        QCOMPARE(mWindow->font().pointSize(), 8);
+        QCOMPARE(mWindow->geometry().center(),
+                 QGuiApplication::primaryScreen()->geometry().center());
+    }
+
+    void controlsStandAtTheirPlaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("place");
+        const struct {
+            const char *name, *parent;
+            QRect place;
+        } rows[] = {
+            {"AdvToolBarPager1", "dlgMain", {0, 0, 552, 133}},
+            {"AdvPage1", "AdvToolBarPager1", {4, 53, 544, 75}},
+            {"AdvToolBar1", "AdvPage1", {3, 3, 348, 69}},
+            {"AdvToolBar12", "AdvPage1", {354, 3, 144, 69}},
+            {"gbtnRefreshList", "AdvToolBar1", {5, 5, 78, 40}},
+            {"gbtnKillProcess", "AdvToolBar1", {90, 5, 101, 40}},
+            {"gbtnHelp", "AdvToolBar1", {197, 5, 68, 40}},
+            {"AdvGlowButton4", "AdvToolBar1", {271, 5, 71, 40}},
+            {"gbtnInternet", "AdvToolBar12", {2, 2, 126, 48}},
+            {"AdvSmoothPanel1", "dlgMain", {0, 133, 552, 478}},
+            {"Label6", "AdvSmoothPanel1", {61, 28, 156, 28}},
+            {"Label3", "AdvSmoothPanel1", {334, 28, 159, 28}},
+            {"ListBox1", "AdvSmoothPanel1", {20, 62, 238, 402}},
+            {"mxContainer2", "AdvSmoothPanel1", {304, 62, 222, 266}},
+            {"Image1", "AdvSmoothPanel1", {326, 364, 179, 100}},
+            {"AdvOfficeStatusBar1", "dlgMain", {0, 611, 552, 19}},
+            {"StatusPanel0", "AdvOfficeStatusBar1", {0, 0, 150, 19}},
+            {"StatusPanel1", "AdvOfficeStatusBar1", {150, 0, 200, 19}},
+            {"StatusPanel2", "AdvOfficeStatusBar1", {350, 0, 66, 19}},
+        };
+        for (const auto &row : rows)
+            QTest::newRow(row.name) << row.name << row.parent << row.place;
+        const char *values[] = {"TheFlags", "Thecount",   "TheProcID", "TheHeapId",
+                                "TheModID", "TheThreads", "Theparent", "ThePrio"};
+        const int valueTops[] = {41, 67, 94, 121, 147, 174, 201, 228};
+        for (int i = 0; i < 8; ++i)
+            QTest::newRow(values[i])
+                << values[i] << "mxContainer2" << QRect(134, valueTops[i], 73, 13);
+    }
+    void controlsStandAtTheirPlaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, place);
+        QWidget *widget = child(name);
+        QCOMPARE(widget->parentWidget()->objectName(), parent);
+        QCOMPARE(widget->geometry(), place);
+    }
+
+    void captionLabelsEndAtTheValueColumn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("top");
+        QTest::newRow("Flagslbl") << "Flagslbl"
+                                  << "Flags" << 40;
+        QTest::newRow("ucountlbl") << "ucountlbl"
+                                   << "Usage Count" << 66;
+        QTest::newRow("procidlbl") << "procidlbl"
+                                   << "Process ID" << 93;
+        QTest::newRow("heaplbl") << "heaplbl"
+                                 << "Default Heap ID" << 120;
+        QTest::newRow("modlbl") << "modlbl"
+                                << "Module ID" << 146;
+        QTest::newRow("threadlbl") << "threadlbl"
+                                   << "Thread Count" << 173;
+        QTest::newRow("parentlbl") << "parentlbl"
+                                   << "Parent Process ID" << 200;
+        QTest::newRow("priolbl") << "priolbl"
+                                 << "Base Priority" << 227;
+        QTest::newRow("Label1") << "Label1"
+                                << "Selected Process Information" << 5;
+    }
+    void captionLabelsEndAtTheValueColumn()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(int, top);
+        auto *label = child<QLabel>(name);
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->y(), top);
+        QCOMPARE(label->font().pixelSize(), 12);
+        QVERIFY(label->font().bold());
+        if (name == "Label1") {
+            QCOMPARE(label->x(), 24);
+        } else {
+            QCOMPARE(label->height(), 14);
+            QCOMPARE(label->x() + label->width(), 116);
+            QCOMPARE(label->width(), label->fontMetrics().horizontalAdvance(text));
+        }
+    }
+
+    void buttonsCarryTheirCaptionsAndHints_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("refresh") << "gbtnRefreshList"
+                                 << "Refresh List"
+                                 << "Refresh the process listing";
+        QTest::newRow("kill") << "gbtnKillProcess"
+                              << "Kill Process"
+                              << "Hard Kill the selected process";
+        QTest::newRow("help") << "gbtnHelp"
+                              << "Help"
+                              << "Launch the help file";
+        QTest::newRow("close") << "AdvGlowButton4"
+                               << "Close"
+                               << "Close the program";
+        QTest::newRow("internet") << "gbtnInternet"
+                                  << "&Internet"
+                                  << "Visit our web site";
+    }
+    void buttonsCarryTheirCaptionsAndHints()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, hint);
+        auto *button = child<GlowButton>(name);
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(button->toolTip(), hint);
+    }
+
+    void textsAreThoseOfTheWindow()
+    {
+        QCOMPARE(child<GlowButton>("gbtnInternet")->notes(), QStringLiteral("Visit our Web Site"));
+        QCOMPARE(child<StyledPanel>("AdvToolBar1")->caption(),
+                 QStringLiteral("Select a Process then Choose an Action"));
+        QCOMPARE(child<StyledPanel>("AdvToolBar12")->caption(), QStringLiteral("Information"));
+        QCOMPARE(child<StyledPanel>("AdvPage1")->caption(), QStringLiteral("Actions"));
+        QCOMPARE(child<StyledPanel>("AdvSmoothPanel1")->caption(),
+                 QStringLiteral("Select and Nuke (Hard Close) a Process"));
+        QCOMPARE(child<QLabel>("Label6")->text(),
+                 QStringLiteral("Click a Process in this List\nto Select it for hard close"));
+        QCOMPARE(child<QLabel>("Label3")->text(),
+                 QStringLiteral("This panel provides data\nabout the chosen process"));
+        auto *status = child<StatusBar>("AdvOfficeStatusBar1");
+        QCOMPARE(status->version(), QStringLiteral("Version 2.0.1 - Jan 2010"));
+        QVERIFY(child("StatusPanel0")->toolTip().contains("Statusbar"));
+        QVERIFY(child("StatusPanel0")
+                    ->toolTip()
+                    .contains("The Office 2007 style statusbar appears here."));
+        QCOMPARE(child("Image1")->cursor().shape(), Qt::PointingHandCursor);
+        const char *commands[][2] = {{"RefreshAction", "Refresh List"},
+                                     {"KillAction", "Kill Process"},
+                                     {"HelpAction", "Help"},
+                                     {"CloseAction", "Close"}};
+        for (const auto &command : commands)
+            QCOMPARE(child<QObject>("ActionList1")->findChild<QAction *>(command[0])->text(),
+                     QString::fromLatin1(command[1]));
+    }
+
+    void glowButtonLightsOnlyWhileHot()
+    {
+        auto *button = child<GlowButton>("gbtnHelp");
+        const QImage flat = button->grab().toImage();
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(button, &enter);
+        QVERIFY(button->isHot());
+        const QImage hot = button->grab().toImage();
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+        QVERIFY(!button->isHot());
+        QCOMPARE(button->grab().toImage(), flat);
+
+        // Off the picture and the caption, the hot glow's upper half is a pale yellow.
+        const QColor glow = hot.pixelColor(hot.width() - 4, 4);
+        QVERIFY2(glow.red() > 240 && glow.green() > 220 && glow.blue() < 230,
+                 qPrintable(glow.name()));
+        QVERIFY(flat.pixelColor(flat.width() - 4, 4) != glow);
+    }
+
+    void disabledKillButtonShowsItsGreyedPicture()
+    {
+        auto *kill = child<GlowButton>("gbtnKillProcess");
+        QVERIFY(!kill->isEnabled());
+        const QImage greyed = kill->grab().toImage();
+        kill->setEnabled(true);
+        const QImage live = kill->grab().toImage();
+        kill->setEnabled(false);
+        QVERIFY(greyed != live);
+        // The greyed picture has no colour: red, green and blue agree at its centre.
+        const QColor centre = greyed.pixelColor(4 + 16, greyed.height() / 2);
+        QVERIFY2(centre.alpha() > 0 && qAbs(centre.red() - centre.blue()) < 12,
+                 qPrintable(centre.name(QColor::HexArgb)));
+    }
+
+    void tabOrderRunsFromTheListThroughTheButtons()
+    {
+        QStringList order;
+        QWidget *widget = child("ListBox1");
+        do {
+            if (widget->focusPolicy() & Qt::TabFocus)
+                order << widget->objectName();
+            widget = widget->nextInFocusChain();
+        } while (widget != child("ListBox1"));
+        QCOMPARE(order, (QStringList{"ListBox1", "gbtnKillProcess", "gbtnRefreshList",
+                                     "AdvGlowButton4", "gbtnHelp", "gbtnInternet"}));
+    }
+};
+
+QTEST_MAIN(LayoutTest)
+#include "test_layout.moc"

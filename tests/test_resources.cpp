@@ -1,0 +1,107 @@
+// The pictures, icons and logo compiled into zembrot_resources: present, readable by the
+// renderers the window uses, and of the sizes the window lays out.
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Picture {
+    const char *path;
+    int size; // the picture's square size in pixels
+};
+
+const Picture kPictures[] = {
+    {":/zembrot/pictures/refresh.svg", 32},     {":/zembrot/pictures/refresh-hot.svg", 32},
+    {":/zembrot/pictures/kill.svg", 32},        {":/zembrot/pictures/kill-hot.svg", 32},
+    {":/zembrot/pictures/kill-disabled.svg", 32}, {":/zembrot/pictures/help.svg", 32},
+    {":/zembrot/pictures/help-hot.svg", 32},    {":/zembrot/pictures/close.svg", 32},
+    {":/zembrot/pictures/close-hot.svg", 32},   {":/zembrot/pictures/internet.svg", 32},
+    {":/zembrot/pictures/internet-hot.svg", 32}, {":/zembrot/pictures/orb.svg", 50},
+    {":/zembrot/pictures/orb-hot.svg", 50},     {":/zembrot/pictures/menu-close.svg", 24},
+    {":/zembrot/pictures/hint-help.svg", 16},   {":/zembrot/icons/zembrot.svg", 128},
+};
+
+// Share of pixels with some coverage after rendering on a transparent square.
+double coverage(QSvgRenderer &renderer, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    int painted = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            painted += qAlpha(image.pixel(x, y)) > 0;
+    return double(painted) / (size * size);
+}
+
+TEST(Resources, EverySvgPictureRendersAtItsSize)
+{
+    for (const auto &picture : kPictures) {
+        SCOPED_TRACE(picture.path);
+        ASSERT_TRUE(QFile::exists(picture.path));
+        QSvgRenderer renderer{QString(picture.path)};
+        ASSERT_TRUE(renderer.isValid());
+        EXPECT_EQ(renderer.defaultSize(), QSize(picture.size, picture.size));
+        // Drawn, yet not a filled square: the corners stay clear for the glow behind it.
+        const double share = coverage(renderer, picture.size);
+        EXPECT_GT(share, 0.25);
+        EXPECT_LT(share, 0.99);
+    }
+}
+
+TEST(Resources, GreyedKillPictureHasNoColour)
+{
+    QSvgRenderer renderer{QString(":/zembrot/pictures/kill-disabled.svg")};
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 16) {
+                ASSERT_LE(c.saturation(), 8) << x << "," << y;
+            }
+        }
+}
+
+TEST(Resources, LogoIsTheJpegTheWindowLaysOut)
+{
+    QImageReader reader(":/zembrot/pictures/logo.jpg");
+    EXPECT_EQ(reader.format(), "jpeg");
+    const QImage logo = reader.read();
+    ASSERT_FALSE(logo.isNull()) << reader.errorString().toStdString();
+    EXPECT_EQ(logo.size(), QSize(179, 100));
+}
+
+TEST(Resources, IconComesInSixSizesWithAlpha)
+{
+    for (int size : {32, 48, 64, 72, 96, 128}) {
+        const QString path = QString(":/zembrot/icons/zembrot-%1.png").arg(size);
+        SCOPED_TRACE(path.toStdString());
+        const QImage icon(path);
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.size(), QSize(size, size));
+        EXPECT_TRUE(icon.hasAlphaChannel());
+        EXPECT_EQ(icon.depth(), 32);
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0); // round, so its corners are clear
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,393 @@
+// The main window in process: start-up state, selection and details, Kill
+// availability, the commands, their failure paths, the shell launches and the message
+// box.
+
+#include "Application.h"
+#include "DetailsBox.h"
+#include "FakeSnapshot.h"
+#include "GlowButton.h"
+#include "LogoImage.h"
+#include "ProcessListBox.h"
+#include "ProcessRows.h"
+#include "StatusBar.h"
+#include "StoredTexts.h"
+#include "TdlgMain.h"
+#include "platform/winapi.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+using Values = std::array<QString, DetailsBox::kValueCount>;
+const Values kNoValues{};
+// Xorg's record as the details box writes it.
+const Values kXorgValues{"2151678208", "0", "20", "0", "0", "4", "1", "-5"};
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    FakeSnapshot mSnapshot;
+    QStringList mMessages;
+    QList<QPair<QByteArray, int>> mLaunches;
+    QList<QPair<DWORD, DWORD>> mKills;
+    bool mRaiseOnKill = false;
+    std::unique_ptr<TdlgMain> mWindow;
+
+    WindowCalls fakeCalls()
+    {
+        WindowCalls calls;
+        calls.toolHelp = mSnapshot.calls();
+        calls.terminate = [this](DWORD processId, DWORD waitMs) {
+            if (mRaiseOnKill)
+                throw std::runtime_error("termination raised");
+            mKills.append({processId, waitMs});
+            return termination::Outcome::Ended;
+        };
+        calls.shellOpen = [this](const QByteArray &target, INT show) {
+            mLaunches.append({target, show});
+        };
+        calls.showMessage = [this](QWidget *, const QString &text) { mMessages << text; };
+        return calls;
+    }
+    void openWindow(WindowCalls calls)
+    {
+        mWindow = std::make_unique<TdlgMain>(std::move(calls));
+        mWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mWindow.get()));
+    }
+    template <class T> T *child(const char *name) const
+    {
+        auto *found = mWindow->findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("no child %s", name);
+        return found;
+    }
+    ProcessListBox *list() const { return child<ProcessListBox>("ListBox1"); }
+    GlowButton *killButton() const { return child<GlowButton>("gbtnKillProcess"); }
+    QAction *command(const char *name) const { return child<QAction>(name); }
+    Values values() const { return child<DetailsBox>("mxContainer2")->values(); }
+    QString panel1() const { return child<StatusBar>("AdvOfficeStatusBar1")->processName(); }
+    void clickRow(int row)
+    {
+        list()->scrollTo(list()->model()->index(row, 0));
+        const QRect place = list()->visualRect(list()->model()->index(row, 0));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, place.center());
+    }
+    void clickDetailsBoxAt(QPoint where)
+    {
+        QWidget *box = child<DetailsBox>("mxContainer2");
+        QWidget *target = box->childAt(where) ? box->childAt(where) : box;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(box, where));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        zembrot::prepareApplication(*qApp);
+        // Rows are ordered by the user's collation; the C locale's would not ignore case.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void init()
+    {
+        mSnapshot.processes = {{"zsh", 30, 3, 2, 20, 0},
+                               {"bash", 10, 1, 1, 20, 0},
+                               {"Xorg", 20, 1, 4, -5, 0x80400100}};
+        mSnapshot.raiseAt = -1;
+        mSnapshot.snapshotsTaken = 0;
+        mMessages.clear();
+        mLaunches.clear();
+        mKills.clear();
+        mRaiseOnKill = false;
+        openWindow(fakeCalls());
+    }
+    void cleanup() { mWindow.reset(); }
+
+    void startsFilledWithNothingSelected()
+    {
+        QCOMPARE(mWindow->windowTitle(), QStringLiteral("Zembrot"));
+        QCOMPARE(mSnapshot.snapshotsTaken, 1);
+        QCOMPARE(list()->model()->rowCount(), 3);
+        QCOMPARE(list()->model()->index(0, 0).data().toString(), QStringLiteral("bash"));
+        QCOMPARE(list()->selectedRow(), -1);
+        QVERIFY(!killButton()->isEnabled());
+        QVERIFY(command("KillAction")->isEnabled());
+        QCOMPARE(values(), kNoValues);
+        QCOMPARE(panel1(), QString());
+        QVERIFY(mMessages.isEmpty());
+    }
+
+    void selectionShowsTheRowsRecord_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("mouse") << "mouse";
+        QTest::newRow("arrow keys") << "keys";
+        QTest::newRow("typing its name") << "type";
+        QTest::newRow("assistive technology") << "select";
+    }
+    void selectionShowsTheRowsRecord()
+    {
+        QFETCH(QString, how);
+        if (how == "mouse") {
+            clickRow(1);
+        } else if (how == "keys") {
+            QTest::keyClick(list(), Qt::Key_Home);
+            QTest::keyClick(list(), Qt::Key_Down);
+        } else if (how == "type") {
+            QTest::keyClicks(list(), "xo");
+        } else {
+            list()->selectionModel()->select(list()->model()->index(1, 0),
+                                             QItemSelectionModel::ClearAndSelect);
+        }
+        QCOMPARE(list()->selectedRow(), 1);
+        QVERIFY(killButton()->isEnabled());
+        QCOMPARE(values(), kXorgValues);
+        QCOMPARE(panel1(), QStringLiteral("Xorg"));
+    }
+
+    void killAvailabilityFollowsSelectionAndDetailsBox()
+    {
+        QTest::mouseClick(killButton(), Qt::LeftButton); // disabled: nothing happens
+        QCOMPARE(mSnapshot.snapshotsTaken, 1);
+        clickRow(0);
+        QVERIFY(killButton()->isEnabled());
+        clickDetailsBoxAt({110, 255});
+        QVERIFY(!killButton()->isEnabled());
+        clickRow(0); // the same row again
+        QVERIFY(killButton()->isEnabled());
+        clickDetailsBoxAt(child<QLabel>("procidlbl")->geometry().center());
+        clickDetailsBoxAt(child<QLabel>("TheProcID")->geometry().center());
+        QVERIFY(killButton()->isEnabled());
+        command("RefreshAction")->trigger();
+        QVERIFY(killButton()->isEnabled());
+        command("KillAction")->trigger();
+        QVERIFY(killButton()->isEnabled());
+    }
+
+    void killEndsTheSelectedProcessThenRefreshes()
+    {
+        clickRow(1);
+        QTest::mouseClick(killButton(), Qt::LeftButton);
+        QCOMPARE(mKills, (QList<QPair<DWORD, DWORD>>{{20, TdlgMain::kKillWaitMs}}));
+        QCOMPARE(mSnapshot.snapshotsTaken, 2);
+        QCOMPARE(list()->selectedRow(), -1);
+        QCOMPARE(values(), kXorgValues);
+        QCOMPARE(panel1(), QStringLiteral("Xorg"));
+        QVERIFY(mMessages.isEmpty());
+    }
+
+    void killWithNoRowSelectedOnlyRefreshes()
+    {
+        clickRow(1);
+        command("RefreshAction")->trigger();
+        QTest::mouseClick(killButton(), Qt::LeftButton);
+        QVERIFY(mKills.isEmpty());
+        QCOMPARE(mSnapshot.snapshotsTaken, 3);
+        QCOMPARE(values(), kXorgValues);
+    }
+
+    void refreshKeepsTheDetailsAndSelectsNothing()
+    {
+        clickRow(1);
+        mSnapshot.processes.pop_back();
+        QTest::mouseClick(child<GlowButton>("gbtnRefreshList"), Qt::LeftButton);
+        QCOMPARE(list()->model()->rowCount(), 2);
+        QCOMPARE(list()->selectedRow(), -1);
+        QCOMPARE(values(), kXorgValues);
+        QCOMPARE(panel1(), QStringLiteral("Xorg"));
+        QCOMPARE(procObject::liveCount(), 2);
+    }
+
+    void failedFillShowsStoredText3AndKeepsEarlierRows()
+    {
+        mSnapshot.raiseAt = 2;
+        command("RefreshAction")->trigger();
+        QCOMPARE(mMessages,
+                 QStringList{QStringLiteral("Could not read the list of running processes.")});
+        QCOMPARE(mMessages.first(), StoredTexts::text(3));
+        QCOMPARE(list()->model()->rowCount(), 2);
+        QVERIFY(list()->updatesEnabled());
+    }
+
+    void failedTerminationShowsStoredText2AndTheExitCode()
+    {
+        mRaiseOnKill = true;
+        clickRow(2);
+        command("KillAction")->trigger();
+        QCOMPARE(mMessages, QStringList{QStringLiteral("Could not end the process. Exit code: 0")});
+        QCOMPARE(mMessages.first(), StoredTexts::text(2) + "0");
+        QCOMPARE(mSnapshot.snapshotsTaken, 2);
+    }
+
+    void launchesOpenTheirTargets_data()
+    {
+        const QString help = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                             "/../share/doc/zembrot/zembrot-help.html");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("show");
+        QTest::newRow("Help") << "gbtnHelp" << help << int(SW_SHOWMAXIMIZED);
+        QTest::newRow("Internet") << "gbtnInternet"
+                                  << "https://www.lurivex.example/" << int(SW_SHOWNORMAL);
+        QTest::newRow("logo") << "Image1"
+                              << "https://www.lurivex.example/" << int(SW_SHOWNORMAL);
+    }
+    void launchesOpenTheirTargets()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, target);
+        QFETCH(int, show);
+        QTest::mouseClick(child<QAbstractButton>(control.toLatin1().constData()), Qt::LeftButton);
+        QCOMPARE(mLaunches, (QList<QPair<QByteArray, int>>{{target.toUtf8(), show}}));
+        if (control == "gbtnHelp")
+            QVERIFY2(QFile::exists(target), qPrintable(target));
+    }
+
+    void launchesReachTheDesktopOpener()
+    {
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        const QString record = bin.filePath("record");
+        QFile opener(bin.filePath("xdg-open"));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && mv \"$0.part\" \"" +
+                     record.toUtf8() + "\"\n");
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ":" + path);
+
+        WindowCalls calls = fakeCalls();
+        calls.shellOpen = WindowCalls::systemShellOpen;
+        openWindow(calls);
+        const auto opened = [&] {
+            QFile file(record);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        command("HelpAction")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!opened().isEmpty(), 10000);
+        QVERIFY(opened().endsWith("/share/doc/zembrot/zembrot-help.html\n"));
+        QVERIFY(opened().startsWith('/'));
+        QFile::remove(record);
+        QTest::mouseClick(child<QAbstractButton>("gbtnInternet"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(opened(), QByteArray("https://www.lurivex.example/\n"), 10000);
+        qputenv("PATH", path);
+    }
+
+    void messageBoxIsCaptionedWithTheTitleAndHasOneOk()
+    {
+        QString title, text;
+        QList<QAbstractButton *> buttons;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            title = box->windowTitle();
+            text = box->text();
+            buttons = box->buttons();
+            box->button(QMessageBox::Ok)->click();
+        });
+        WindowCalls::showMessageBox(mWindow.get(), QStringLiteral("One text"));
+        QCOMPARE(title, QStringLiteral("Zembrot"));
+        QCOMPARE(text, QStringLiteral("One text"));
+        QCOMPARE(buttons.size(), 1);
+    }
+
+    void clockKeepsItselfCurrentAndRepaintsOnlyOnChange()
+    {
+        QWidget *clock = child<QWidget>("StatusPanel2");
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        clock->installEventFilter(&counter);
+        const QString first = child<StatusBar>("AdvOfficeStatusBar1")->clock();
+        QVERIFY(first.endsWith(QLocale().amText()) || first.endsWith(QLocale().pmText()));
+        QTRY_VERIFY_WITH_TIMEOUT(child<StatusBar>("AdvOfficeStatusBar1")->clock() != first, 3000);
+        const int paintsAtChange = counter.paints;
+        QTest::qWait(800); // eight ticks, at most one change of the seconds
+        QVERIFY2(counter.paints - paintsAtChange <= 2, qPrintable(QString::number(counter.paints)));
+        clock->removeEventFilter(&counter);
+    }
+
+    void closeCommandClosesTheWindow()
+    {
+        QTest::mouseClick(child<QAbstractButton>("AdvGlowButton4"), Qt::LeftButton);
+        QVERIFY(!mWindow->isVisible());
+    }
+
+    void assistiveTechnologyReadsAndPresses()
+    {
+        const auto name = [](QObject *object) {
+            return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
+        };
+        QCOMPARE(name(list()), QStringLiteral("Processes"));
+        QCOMPARE(name(killButton()), QStringLiteral("Kill Process"));
+        QCOMPARE(name(child<QObject>("gbtnInternet")), QStringLiteral("Internet"));
+        QCOMPARE(name(child<QObject>("TheProcID")), QStringLiteral("Process ID"));
+        clickRow(1);
+        QCOMPARE(QAccessible::queryAccessibleInterface(child<QObject>("TheProcID"))
+                     ->text(QAccessible::Description),
+                 QStringLiteral("20"));
+
+        QAccessibleInterface *refresh =
+            QAccessible::queryAccessibleInterface(child<QObject>("gbtnRefreshList"));
+        QCOMPARE(refresh->role(), QAccessible::Button);
+        refresh->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(mSnapshot.snapshotsTaken, 2);
+    }
+
+    void killEndsARealChildProcess()
+    {
+        // A child of this test under a name of its own; only it may be ended.
+        QTemporaryDir bin;
+        const QString name = QStringLiteral("zbtest-%1").arg(QCoreApplication::applicationPid());
+        QVERIFY(QFile::link(QStandardPaths::findExecutable("sleep"), bin.filePath(name)));
+        QProcess sleeper;
+        sleeper.start(bin.filePath(name), {QStringLiteral("30")});
+        QVERIFY(sleeper.waitForStarted(5000));
+        const auto pid = static_cast<DWORD>(sleeper.processId());
+        const auto rowOf = [this](DWORD processId) {
+            auto *rows = qobject_cast<ProcessRows *>(list()->model());
+            for (int row = 0; row < rows->rowCount(); ++row)
+                if (rows->object(row) && rows->object(row)->Entry().th32ProcessID == processId)
+                    return row;
+            return -1;
+        };
+        WindowCalls calls = fakeCalls();
+        calls.toolHelp = ToolHelpCalls::system();
+        calls.terminate = WindowCalls{}.terminate;
+        openWindow(calls);
+
+        const int row = rowOf(pid);
+        QVERIFY(row >= 0);
+        clickRow(row);
+        if (values()[2] == QString::number(pid) && panel1() == name)
+            QTest::mouseClick(killButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(sleeper.state(), QProcess::NotRunning, 5000);
+        QCOMPARE(sleeper.exitStatus(), QProcess::CrashExit);
+        command("RefreshAction")->trigger();
+        QCOMPARE(rowOf(pid), -1);
+        QVERIFY(mMessages.isEmpty());
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "test_window.moc"

@@ -1,0 +1,12 @@
+#pragma once
+// The application-wide settings made at start-up, before the main window is created.
+
+class QApplication;
+
+namespace zembrot {
+
+// Sets the title "Zembrot" (the caption of the window and of its message boxes), the
+// application icon and the window's font, Tahoma 8 points.
+void prepareApplication(QApplication &application);
+
+} // namespace zembrot

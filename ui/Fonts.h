@@ -1,0 +1,19 @@
+#pragma once
+// The window's typeface, Tahoma, and the sizes it is used in.
+
+#include <QFont>
+
+namespace fonts {
+
+// Makes Tahoma available to the application: the one the font configuration knows, or
+// else the copy that Debian's fonts-wine keeps outside the font configuration's
+// folders. Safe to call more than once; without any Tahoma the families fall back.
+void installTahoma();
+
+// The window's font: Tahoma 8 points (11 pixels at 96 dots per inch).
+QFont windowFont();
+
+// Tahoma at a size in pixels.
+QFont tahoma(int pixelSize, bool bold = false);
+
+} // namespace fonts

@@ -1,0 +1,159 @@
+#include "GlowButton.h"
+
+#include "Fonts.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
+
+namespace {
+constexpr int kPicture = 32;
+constexpr int kMargin = 4;
+constexpr qreal kRadius = 3;
+// The glow's upper half ends here, as a share of the button's height.
+constexpr qreal kUpperShare = 0.42;
+
+std::unique_ptr<QSvgRenderer> load(const QString &file)
+{
+    if (file.isEmpty())
+        return nullptr;
+    auto renderer = std::make_unique<QSvgRenderer>(file);
+    return renderer->isValid() ? std::move(renderer) : nullptr;
+}
+} // namespace
+
+GlowButton::GlowButton(const RibbonStyler &styler, QWidget *parent)
+    : QAbstractButton(parent), mStyler(styler)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::ArrowCursor);
+    connect(&mStyler, &Styler::changed, this, qOverload<>(&QWidget::update));
+}
+
+GlowButton::~GlowButton() = default;
+
+void GlowButton::setPictures(const QString &normal, const QString &hot, const QString &disabled)
+{
+    mPicture = load(normal);
+    mHotPicture = load(hot);
+    mDisabledPicture = load(disabled);
+    update();
+}
+
+void GlowButton::bindTo(QAction *command)
+{
+    setText(command->text());
+    setAccessibleName(command->text());
+    connect(this, &QAbstractButton::clicked, command, [command] { command->trigger(); });
+}
+
+void GlowButton::setNotes(const QString &notes)
+{
+    mNotes = notes;
+    update();
+}
+
+void GlowButton::enterEvent(QEnterEvent *event)
+{
+    mHot = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void GlowButton::leaveEvent(QEvent *event)
+{
+    mHot = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void GlowButton::changeEvent(QEvent *event)
+{
+    // A disabled button gets no leave event when the pointer moves off it.
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        mHot = false;
+    QAbstractButton::changeEvent(event);
+}
+
+void GlowButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (isEnabled() && (mHot || isDown()))
+        paintGlow(painter);
+    paintPicture(painter);
+    paintTexts(painter);
+    if (mHot && hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(mStyler.palette().buttonFocus, 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
+}
+
+void GlowButton::paintGlow(QPainter &painter) const
+{
+    const GlowFace &face = isDown() ? mStyler.palette().buttonPressed : mStyler.palette().buttonHot;
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath outline;
+    outline.addRoundedRect(frame, kRadius, kRadius);
+    const qreal split = frame.top() + frame.height() * kUpperShare;
+    const QRectF upper(frame.left(), frame.top(), frame.width(), split - frame.top());
+    const QRectF lower(frame.left(), split, frame.width(), frame.bottom() - split);
+    painter.save();
+    painter.setClipPath(outline);
+    painter.fillRect(upper, face.upper.over(upper));
+    painter.fillRect(lower, face.lower.over(lower));
+    painter.restore();
+    painter.setPen(face.border);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(outline);
+}
+
+QSvgRenderer *GlowButton::currentPicture() const
+{
+    if (!isEnabled())
+        return mDisabledPicture ? mDisabledPicture.get() : mPicture.get();
+    if ((mHot || isDown()) && mHotPicture)
+        return mHotPicture.get();
+    return mPicture.get();
+}
+
+void GlowButton::paintPicture(QPainter &painter) const
+{
+    QSvgRenderer *picture = currentPicture();
+    if (!picture)
+        return;
+    painter.save();
+    if (!isEnabled() && !mDisabledPicture)
+        painter.setOpacity(0.45);
+    picture->render(&painter, QRectF(kMargin, (height() - kPicture) / 2, kPicture, kPicture));
+    painter.restore();
+}
+
+void GlowButton::paintTexts(QPainter &painter) const
+{
+    const RibbonPalette &palette = mStyler.palette();
+    const int left = kMargin + kPicture + kMargin;
+    const QRect area(left, 0, width() - left - 2, height());
+    const QFontMetrics captionMetrics(font());
+    const int flags = Qt::TextShowMnemonic | Qt::TextWordWrap | Qt::AlignHCenter;
+    QRect caption = captionMetrics.boundingRect(area, flags, text());
+    QRect notes;
+    if (!mNotes.isEmpty())
+        notes = QFontMetrics(fonts::tahoma(9)).boundingRect(area, Qt::AlignHCenter, mNotes);
+    const int top = (height() - caption.height() - notes.height()) / 2;
+    caption.moveTop(top);
+    notes.moveTop(caption.bottom() + 1);
+
+    painter.setPen(isEnabled() ? palette.buttonText : palette.buttonDisabledText);
+    painter.drawText(QRect(area.left(), caption.top(), area.width(), caption.height()), flags,
+                     text());
+    if (!mNotes.isEmpty()) {
+        painter.setFont(fonts::tahoma(9));
+        painter.setPen(isEnabled() ? palette.buttonNotesText : palette.buttonDisabledText);
+        painter.drawText(QRect(area.left(), notes.top(), area.width(), notes.height()),
+                         Qt::AlignHCenter, mNotes);
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+// A ribbon command button in the Office 2007 manner: flat until the pointer is over
+// it, then lit with the hot glow, and with the pressed glow while held down. It shows
+// a 32 by 32 picture at its left with its caption beside it (wrapped onto two lines
+// when it does not fit) and, optionally, a notes line below the caption. A '&' in the
+// caption marks its access key. Its focus is drawn only while it is hot.
+
+#include <QAbstractButton>
+#include <memory>
+
+#include "Styler.h"
+
+class QAction;
+class QSvgRenderer;
+
+class GlowButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    GlowButton(const RibbonStyler &styler, QWidget *parent);
+    ~GlowButton() override;
+
+    // The pictures, as SVG resources: the normal one, the one shown while the pointer
+    // is over the button, and the greyed one shown while it is disabled (when none is
+    // given, the normal picture is drawn faded).
+    void setPictures(const QString &normal, const QString &hot, const QString &disabled = {});
+
+    // Shows the command's caption and runs the command when pressed. The button's
+    // enabled state stays its own.
+    void bindTo(QAction *command);
+
+    // The line shown below the caption, in the ribbon's notes colour, Tahoma 9 px.
+    void setNotes(const QString &notes);
+    QString notes() const { return mNotes; }
+
+    // Whether the pointer is over the button.
+    bool isHot() const { return mHot; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void paintGlow(QPainter &painter) const;
+    void paintPicture(QPainter &painter) const;
+    void paintTexts(QPainter &painter) const;
+    QSvgRenderer *currentPicture() const;
+
+    const RibbonStyler &mStyler;
+    std::unique_ptr<QSvgRenderer> mPicture;
+    std::unique_ptr<QSvgRenderer> mHotPicture;
+    std::unique_ptr<QSvgRenderer> mDisabledPicture;
+    QString mNotes;
+    bool mHot = false;
+};

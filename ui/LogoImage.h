@@ -1,0 +1,21 @@
+#pragma once
+// The provider's logo: a picture that shows a hand cursor and reports a click. To
+// assistive technology it is a button named after what it opens.
+
+#include <QAbstractButton>
+#include <QPixmap>
+
+class LogoImage : public QAbstractButton {
+    Q_OBJECT
+public:
+    LogoImage(const QString &pictureFile, QWidget *parent);
+
+    // Whether the picture could be read.
+    bool hasPicture() const { return !mPicture.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap mPicture;
+};

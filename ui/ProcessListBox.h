@@ -1,0 +1,37 @@
+#pragma once
+// The process list control: shows the rows of a ProcessRows model, one line of 13
+// pixels each, with at most one row selected. Every change of the selected row, by
+// mouse, arrow keys, typing the start of a name, or assistive technology, is reported,
+// and so is a click on the row that is already selected. As in a single-selection list
+// box, the user cannot take the selection away (a control-click leaves it); only a
+// refresh of the rows does.
+
+#include <QListView>
+
+class ProcessRows;
+
+class ProcessListBox : public QListView {
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 13;
+
+    ProcessListBox(ProcessRows *rows, QWidget *parent);
+
+    // The selected row, or -1 when none is.
+    int selectedRow() const;
+
+signals:
+    // A row became the selected one.
+    void rowSelected(int row);
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void reportSelection();
+    void reportClick(const QModelIndex &index);
+
+    bool mSelectionChangedByPress = false;
+};

@@ -1,0 +1,44 @@
+#include "StyledPanel.h"
+
+#include "Fonts.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+StyledPanel::StyledPanel(const RibbonStyler &styler, const QString &caption, QWidget *parent)
+    : QWidget(parent), mStyler(styler), mCaption(caption)
+{
+    setAccessibleName(caption);
+    connect(&mStyler, &Styler::changed, this, qOverload<>(&QWidget::update));
+}
+
+void paintRoundedBody(QPainter &painter, const QRect &rect, qreal radius, const Gradient &fill,
+                      const QColor &border)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath outline;
+    outline.addRoundedRect(frame, radius, radius);
+    painter.fillPath(outline, fill.over(frame));
+    painter.setPen(border);
+    painter.drawPath(outline);
+    painter.restore();
+}
+
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+QLabel *windowColourLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(fonts::tahoma(12, true));
+    label->setAutoFillBackground(true);
+    label->setBackgroundRole(QPalette::Base);
+    return label;
+}

@@ -1,0 +1,122 @@
+// The main window's event and command handlers.
+
+#include "TdlgMain.h"
+
+#include "Details.h"
+#include "DetailsBox.h"
+#include "GlowButton.h"
+#include "ProcessListBox.h"
+#include "ProcessRows.h"
+#include "StatusBar.h"
+#include "StoredTexts.h"
+
+#include "platform/winapi.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+void TdlgMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!mShown) {
+        mShown = true;
+        FormShow();
+    }
+}
+
+void TdlgMain::FormCreate()
+{
+    AdvToolBarOfficeStyler1->setPreset(ColourPreset::Office2007Luna);
+    AdvOfficeStatusBarOfficeStyler1->setPreset(ColourPreset::Office2007Luna);
+    gbtnKillProcess->setEnabled(false);
+}
+
+void TdlgMain::FormShow()
+{
+    RefreshProcessList();
+}
+
+void TdlgMain::FreeProcessObjects()
+{
+    mRows->freeObjects();
+}
+
+void TdlgMain::RefreshProcessList()
+{
+    FreeProcessObjects();
+    ListBox1->setUpdatesEnabled(false);
+    mRows->clear();
+    bool failed = false;
+    try {
+        mRows->fill(mCalls.toolHelp);
+    } catch (...) {
+        failed = true;
+    }
+    ListBox1->setUpdatesEnabled(true);
+    // Reported once the list shows again, so the rows made before stand behind the box.
+    if (failed)
+        mCalls.showMessage(this, StoredTexts::text(StoredTexts::kListingFailure));
+}
+
+void TdlgMain::ListBox1Click()
+{
+    gbtnKillProcess->setEnabled(true);
+    ShowProcessDetails();
+}
+
+void TdlgMain::ShowProcessDetails()
+{
+    const int row = ListBox1->selectedRow();
+    const procObject *object = mRows->object(row);
+    if (!object)
+        return;
+    const PROCESSENTRY32 entry = object->Entry();
+    AdvOfficeStatusBar1->showProcessName(mRows->text(row));
+    mxContainer2->showValues(details::texts(entry));
+}
+
+void TdlgMain::KillActionExecute()
+{
+    constexpr UINT kExitCode = 0;
+    if (const procObject *object = mRows->object(ListBox1->selectedRow())) {
+        try {
+            const PROCESSENTRY32 entry = object->Entry();
+            mCalls.terminate(entry.th32ProcessID, kKillWaitMs);
+        } catch (...) {
+            mCalls.showMessage(this, StoredTexts::text(StoredTexts::kTerminationFailure) +
+                                         QString::number(kExitCode));
+        }
+    }
+    RefreshProcessList();
+}
+
+void TdlgMain::RefreshActionExecute()
+{
+    RefreshProcessList();
+}
+
+void TdlgMain::HelpActionExecute()
+{
+    // The document's place is stored relative to the program, so that it is found in
+    // the build tree and after installation alike.
+    const QString document =
+        QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                            .absoluteFilePath(StoredTexts::text(StoredTexts::kHelpDocument)));
+    mCalls.shellOpen(QFile::encodeName(document), SW_SHOWMAXIMIZED);
+}
+
+void TdlgMain::Image1Click()
+{
+    mCalls.shellOpen(StoredTexts::text(StoredTexts::kWebAddress).toUtf8(), SW_SHOWNORMAL);
+}
+
+void TdlgMain::gbtnInternetClick()
+{
+    Image1Click();
+}
+
+void TdlgMain::CloseActionExecute()
+{
+    close();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// What the main window asks of the world outside it, as a set that tests can replace:
+// the snapshot calls its list refresh makes, the termination of a process, the shell
+// launch and the message box.
+
+#include "Termination.h"
+#include "ToolHelpCalls.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+struct WindowCalls {
+    ToolHelpCalls toolHelp = ToolHelpCalls::system();
+    // Ends the process; may raise a failure, which the window reports.
+    std::function<termination::Outcome(DWORD processId, DWORD waitMs)> terminate =
+        [](DWORD processId, DWORD waitMs) { return termination::terminate(processId, waitMs); };
+    // Opens a document or address with the verb "open" and a show command (SW_...).
+    std::function<void(const QByteArray &target, INT showCommand)> shellOpen = systemShellOpen;
+    // Shows a modal message box over owner and returns when it is closed.
+    std::function<void(QWidget *owner, const QString &text)> showMessage = showMessageBox;
+
+    // ShellExecuteA with no owner window, no parameters and no working directory.
+    static void systemShellOpen(const QByteArray &target, INT showCommand);
+    // A modal box captioned with the application's title, showing text, with one OK
+    // button.
+    static void showMessageBox(QWidget *owner, const QString &text);
+};
