@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "GlowButton.h"
+#include "LogoImage.h"
 #include "StatusBar.h"
 #include "StyledPanel.h"
 #include "TdlgMain.h"
@@ -231,6 +232,16 @@ private slots:
         const QColor centre = greyed.pixelColor(4 + 16, greyed.height() / 2);
         QVERIFY2(centre.alpha() > 0 && qAbs(centre.red() - centre.blue()) < 12,
                  qPrintable(centre.name(QColor::HexArgb)));
+    }
+
+    void logoLetsThePanelShowThroughItsBackground()
+    {
+        QWidget *logo = child("Image1");
+        const QImage shown = child("AdvSmoothPanel1")->grab(logo->geometry()).toImage();
+        const QColor corner = shown.pixelColor(2, shown.height() - 3);
+        // The panel's light blue, not the picture's white.
+        QVERIFY2(corner.blue() - corner.red() > 10, qPrintable(corner.name()));
+        QVERIFY(qobject_cast<LogoImage *>(logo)->hasPicture());
     }
 
     void tabOrderRunsFromTheListThroughTheButtons()

@@ -256,6 +256,15 @@ private slots:
             QVERIFY2(QFile::exists(target), qPrintable(target));
     }
 
+    void accessKeyIPressesTheInternetButton()
+    {
+        mWindow->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(mWindow.get()));
+        QTest::keyClick(mWindow.get(), Qt::Key_I, Qt::AltModifier);
+        QTRY_COMPARE(mLaunches, (QList<QPair<QByteArray, int>>{
+                                    {"https://www.lurivex.example/", int(SW_SHOWNORMAL)}}));
+    }
+
     void launchesReachTheDesktopOpener()
     {
         QTemporaryDir bin;

@@ -1,6 +1,7 @@
 #pragma once
-// The provider's logo: a picture that shows a hand cursor and reports a click. To
-// assistive technology it is a button named after what it opens.
+// The provider's logo: a picture drawn transparent (the colour of its bottom-left
+// pixel lets the background through), that shows a hand cursor and reports a click.
+// To assistive technology it is a button named after what it opens.
 
 #include <QAbstractButton>
 #include <QPixmap>
