@@ -7,10 +7,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Whether pressing Help must open the installed document. TODO(after merge): set to 1
-# once the window has its Help button; until then a missing launch is only reported.
-help_required=0
-
 # The Help button's centre in window coordinates: the ribbon page at (4, 53), its first
 # tool bar at (3, 3) within it, the button at (197, 5) within that, 68 by 40.
 help_x=$((4 + 3 + 197 + 34))
@@ -113,10 +109,8 @@ program_checks() {
         [ "$(realpath -m "$file")" = "$doc" ] || fail "Help opened '$target', not $doc"
         [ -f "$doc" ] || fail "Help opened $doc, which is not installed"
         echo "Help opened $target"
-    elif [ "$help_required" = 1 ]; then
-        fail "pressing Help opened nothing"
     else
-        echo "TODO: Help could not be driven yet; its check waits for the window's Help button"
+        fail "pressing Help opened nothing"
     fi
     stop_program
 
