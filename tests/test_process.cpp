@@ -85,6 +85,9 @@ TEST(DisplayName, LinuxRuleKeepsTheNameWhole)
         {"Web Content", "Web Content"},
         {"caf\xc3\xa9", QString::fromUtf8("caf\xc3\xa9")},
         {"\xff", QString(QChar::ReplacementCharacter)},
+        // A row is one line: control characters are shown as their symbols.
+        {"two\nlines", QString::fromUtf8("two\u240Alines")},
+        {"\x01tab\there\x7f", QString::fromUtf8("\u2401tab\u2409here\u2421")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
