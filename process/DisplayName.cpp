@@ -2,18 +2,43 @@
 
 #include "platform/winapi.h"
 
+#include <algorithm>
+
 namespace displayname {
 namespace {
 
-QString withVisibleControls(QString text)
+QString withLineBreaksEscaped(const QString &text)
 {
-    for (QChar &c : text) {
-        if (c.unicode() < 0x20)
-            c = QChar(0x2400 + c.unicode());
-        else if (c.unicode() == 0x7F)
-            c = QChar(0x2421);
+    const auto breaksTheLine = [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+               c.category() == QChar::Separator_Paragraph;
+    };
+    if (std::none_of(text.begin(), text.end(), breaksTheLine))
+        return text;
+    QString shown;
+    shown.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (!breaksTheLine(c)) {
+            shown += c;
+            continue;
+        }
+        switch (c.unicode()) {
+        case '\n':
+            shown += QLatin1String("\\n");
+            break;
+        case '\t':
+            shown += QLatin1String("\\t");
+            break;
+        case '\r':
+            shown += QLatin1String("\\r");
+            break;
+        default:
+            shown += c.unicode() < 0x100
+                         ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                         : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        }
     }
-    return text;
+    return shown;
 }
 
 } // namespace
@@ -23,11 +48,11 @@ QString of(const PROCESSENTRY32 &entry)
     const auto text = exeFileText(entry);
     if constexpr (platform::kRecordHoldsPath) {
         const auto name = lastComponent(text, GetACP());
-        return withVisibleControls(
+        return withLineBreaksEscaped(
             QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size())));
     } else {
         const auto name = asWritten(text);
-        return withVisibleControls(
+        return withLineBreaksEscaped(
             QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     }
 }
