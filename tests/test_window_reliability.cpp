@@ -2,9 +2,9 @@
 // expects, listed, ordered and ended through the Kill command; and rows whose
 // identifiers must never reach a signal call.
 //
-// Where the test may (as root), it runs as the first process of a private PID
-// namespace with its own /proc, so that even a broken guard could reach only the
-// test's own processes; the identifier test is skipped elsewhere.
+// Where the test may (as root), it runs in a private PID namespace with its own /proc,
+// so that even a broken guard could reach only the test's own processes; the
+// identifier test is skipped elsewhere.
 
 #include "Application.h"
 #include "ChildReport.h"
@@ -192,7 +192,7 @@ private slots:
         const QByteArray empty = link("zbtest-emptyargv0");
         QVERIFY(!cut.isEmpty() && !wide.isEmpty() && !empty.isEmpty());
         const Case cases[] = {
-            {"a newline", "zb\nnewline", {}, {}, QString::fromUtf8("zb\u240Anewline")},
+            {"a newline", "zb\nnewline", {}, {}, QStringLiteral("zb\\nnewline")},
             {"parentheses", "zb) (x", {}, {}, QStringLiteral("zb) (x")},
             {"bytes that are not UTF-8", "zb\xff\xfe-bad\xc3", {}, {},
              QStringLiteral("zb\uFFFD\uFFFD-bad\uFFFD")},
@@ -358,45 +358,64 @@ int runTests(int argc, char **argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-// The test's first process in a new PID namespace, with its own /proc: returns its exit
-// status, or -1 with the reason in gNoNamespace where that is not allowed.
-int runInPidNamespace(int argc, char **argv)
+constexpr int kNoUnshare = 77;
+constexpr int kNoProc = 78;
+
+// Waits for the test process among the namespace's processes, reaping every orphan
+// too; its exit status.
+int reapUntil(pid_t tests)
 {
-    if (::geteuid() != 0)
-        return -1;
-    if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0) {
-        gNoNamespace = QStringLiteral("unshare(CLONE_NEWPID | CLONE_NEWNS): %1")
-                           .arg(QString::fromLocal8Bit(std::strerror(errno)));
-        return -1;
+    for (;;) {
+        int status = 0;
+        const pid_t reaped = ::waitpid(-1, &status, 0);
+        if (reaped == tests)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+        if (reaped < 0 && errno != EINTR)
+            return 1;
     }
-    constexpr int kNoProc = 77;
+}
+
+// In a child of the test: a new PID namespace with its own /proc, whose first process
+// only reaps while the tests run in its child (the leak checker cannot stop the threads
+// of an init at exit). Never returns.
+[[noreturn]] void launchInPidNamespace(int argc, char **argv)
+{
+    if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0)
+        ::_exit(kNoUnshare);
     const pid_t init = ::fork();
     if (init == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
             ::_exit(kNoProc);
-        gInPidNamespace = true;
-        std::exit(runTests(argc, argv));
+        const pid_t tests = ::fork();
+        if (tests == 0) {
+            gInPidNamespace = true;
+            std::exit(runTests(argc, argv));
+        }
+        ::_exit(tests < 0 ? 1 : reapUntil(tests));
     }
-    if (init < 0)
-        return -1;
-    int status = 0;
-    if (!childreport::reap(init, 250s, &status))
-        return 1;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kNoProc) {
-        gNoNamespace = QStringLiteral("no private /proc could be mounted");
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    ::_exit(init < 0 ? 1 : reapUntil(init));
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const int status = runInPidNamespace(argc, argv);
-    return status >= 0 ? status : runTests(argc, argv);
+    if (::geteuid() == 0) {
+        const pid_t launcher = ::fork();
+        if (launcher == 0)
+            launchInPidNamespace(argc, argv);
+        int status = 0;
+        if (launcher > 0 && !childreport::reap(launcher, 250s, &status))
+            return 1;
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+        if (launcher > 0 && code != kNoUnshare && code != kNoProc)
+            return code;
+        gNoNamespace = code == kNoUnshare ? QStringLiteral("no new PID namespace may be made here")
+                                          : QStringLiteral("no private /proc may be mounted here");
+    }
+    return runTests(argc, argv);
 }
 
 #include "test_window_reliability.moc"
