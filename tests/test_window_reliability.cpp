@@ -146,12 +146,16 @@ private:
         }
         return found;
     }
-    // Selects the row as the list does and runs the Kill command.
+    // Selects the row as the list does and runs the Kill command, which ends with a
+    // refresh that leaves no row selected.
     void killRow(int row)
     {
         list()->selectionModel()->select(rows()->index(row), QItemSelectionModel::ClearAndSelect);
         QCOMPARE(list()->selectedRow(), row);
+        const auto callsBefore = mOutcomes.size();
         mWindow->KillActionExecute();
+        QCOMPARE(mOutcomes.size(), callsBefore + 1);
+        QCOMPARE(list()->selectedRow(), -1);
     }
 
 private slots:
@@ -290,9 +294,6 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(findMember(), 5000);
 
-        const auto bystandersLive = [&](std::initializer_list<pid_t> pids) {
-            return childreport::stayAlive(pids);
-        };
         const QString craftedName = QStringLiteral("zb-crafted");
         for (const auto &c : guardedIdentifiers(leader, pidMax)) {
             mWindow->RefreshProcessList();
@@ -301,15 +302,18 @@ private slots:
             entry.th32ProcessID = c.id;
             std::strcpy(entry.szExeFile, "zb-crafted");
             rows()->addRow(craftedName, std::make_unique<procObject>(entry));
-            int at = -1;
-            for (int r = 0; r < rows()->rowCount(); ++r) {
-                if (rows()->text(r) == craftedName)
-                    at = r;
-            }
-            QVERIFY2(at >= 0, c.what);
-            killRow(at);
+            const auto craftedRow = [&] {
+                for (int r = 0; r < rows()->rowCount(); ++r) {
+                    if (rows()->text(r) == craftedName)
+                        return r;
+                }
+                return -1;
+            };
+            QVERIFY2(craftedRow() >= 0, c.what);
+            killRow(craftedRow());
+            QCOMPARE(craftedRow(), -1);
             QCOMPARE(mOutcomes.last(), qMakePair(c.id, c.outcome));
-            QVERIFY2(bystandersLive({leader, member}), c.what);
+            QVERIFY2(childreport::stayAlive({leader, member}), c.what);
         }
 
         // A listed process that ended and was reaped after the snapshot.
@@ -319,7 +323,7 @@ private slots:
         QCOMPARE(rowsOf(victim).size(), 1);
         killRow(rowsOf(victim).first());
         QCOMPARE(mOutcomes.last(), qMakePair(static_cast<DWORD>(victim), termination::Outcome::Gone));
-        QVERIFY(bystandersLive({leader, member}));
+        QVERIFY(childreport::stayAlive({leader, member}));
 
         // A listed process whose identifier a new process took after the snapshot.
         mWindow->RefreshProcessList();
@@ -336,7 +340,7 @@ private slots:
         QCOMPARE(newcomer, stale);
         killRow(rowsOf(stale).first());
         QCOMPARE(mOutcomes.last(), qMakePair(static_cast<DWORD>(stale), termination::Outcome::Gone));
-        QVERIFY(bystandersLive({leader, member, newcomer}));
+        QVERIFY(childreport::stayAlive({leader, member, newcomer}));
 
         // The member's own row ends it, and only it.
         mWindow->RefreshProcessList();
@@ -344,7 +348,7 @@ private slots:
         killRow(rowsOf(member).first());
         QCOMPARE(mOutcomes.last(), qMakePair(static_cast<DWORD>(member), termination::Outcome::Ended));
         QTRY_VERIFY_WITH_TIMEOUT(!childreport::alive(member), 5000);
-        QVERIFY(bystandersLive({leader, newcomer}));
+        QVERIFY(childreport::stayAlive({leader, newcomer}));
         QVERIFY(mMessages.isEmpty());
     }
 };
