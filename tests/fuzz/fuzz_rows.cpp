@@ -63,6 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::vector<bool> used(expected, false);
     QCollator collator(locales[size % 3]);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Qt's collator for the C locale compares bytes whatever the case setting: there
+    // case is ignored by comparing the folded texts.
+    const bool fold = locales[size % 3].language() == QLocale::C;
+    const auto key = [&](const QString &text) {
+        return collator.sortKey(fold ? text.toCaseFolded() : text);
+    };
     for (int i = 0; i < rows.rowCount(); ++i) {
         const PROCESSENTRY32 e = rows.object(i)->Entry();
         FUZZ_CHECK(rows.text(i) == displayname::of(e));
@@ -75,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         FUZZ_CHECK(found);
         if (i > 0)
-            FUZZ_CHECK(collator.sortKey(rows.text(i - 1)).compare(collator.sortKey(rows.text(i))) <= 0);
+            FUZZ_CHECK(key(rows.text(i - 1)).compare(key(rows.text(i))) <= 0);
     }
     rows.freeObjects();
     rows.clear();
