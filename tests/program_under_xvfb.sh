@@ -92,12 +92,7 @@ wait "$child" || status=$?
 child=""
 [ "$status" -eq $((128 + 9)) ] || fail "the child ended with status $status, not by SIGKILL"
 kill -0 "$app" 2>/dev/null || fail "the program ended with its victim"
-# The Kill's own refresh may come before this script has reaped its child (ending is
-# asynchronous); the next refresh must not show it.
-if ! wait_for 20 list_lacks "$name"; then
-    xdotool mousemove --window "$wid" 50 81 click 1
-    wait_for 50 list_lacks "$name" || fail "the list still shows $name"
-fi
+wait_for 50 list_lacks "$name" || fail "the list still shows $name"
 
 # ZEMBROT_REFRESHES=N: then N clicks on Refresh (the first tool bar's first button, at
 # 50, 81 in the window); a second child, started before them, must be listed afterwards.
