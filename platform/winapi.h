@@ -52,7 +52,9 @@ HANDLE OpenProcess(DWORD desiredAccess, BOOL inheritHandle, DWORD processId);
 BOOL TerminateProcess(HANDLE process, UINT exitCode);
 
 // Waits up to timeoutMs milliseconds for a process opened with SYNCHRONIZE to end.
-// WAIT_OBJECT_0 once it has ended, WAIT_TIMEOUT, or WAIT_FAILED for a bad handle.
+// WAIT_OBJECT_0 once it has ended, WAIT_TIMEOUT, or WAIT_FAILED for a bad handle. On
+// Linux an ended process stays listed until its parent reaps it: within the same
+// time, the wait also waits for that (a finite timeout only).
 DWORD WaitForSingleObject(HANDLE object, DWORD timeoutMs);
 
 // Closes a snapshot or process handle. FALSE for a handle that is not open (0,

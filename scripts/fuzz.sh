@@ -9,7 +9,7 @@ bash scripts/deps.sh
 seconds="${FUZZ_SECONDS:-60}"
 build=build/fuzz
 targets=("$@")
-[ "${#targets[@]}" -gt 0 ] || targets=(fuzz_parse_stat fuzz_process_name fuzz_display_name fuzz_proc_tree fuzz_rows)
+[ "${#targets[@]}" -gt 0 ] || targets=(fuzz_parse_stat fuzz_process_name fuzz_display_name fuzz_proc_tree fuzz_rows fuzz_stored_texts)
 
 cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_COMPILER=clang++ >/dev/null

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <fstream>
 #include <thread>
 
 #include <poll.h>
@@ -32,6 +33,55 @@ bool reap(pid_t pid, std::chrono::milliseconds timeout, int *status)
     if (status)
         *status = st;
     return false;
+}
+
+void closeAllBut(int keep)
+{
+    if (keep > 3)
+        ::close_range(3, static_cast<unsigned>(keep) - 1, 0);
+    ::close_range(static_cast<unsigned>(keep) + 1, ~0u, 0);
+}
+
+void waitForGate(int gateRead)
+{
+    char c;
+    while (::read(gateRead, &c, 1) < 0 && errno == EINTR) {
+    }
+}
+
+pid_t gatedChild(int gateRead)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        closeAllBut(gateRead);
+        waitForGate(gateRead);
+        ::_exit(0);
+    }
+    return pid;
+}
+
+bool alive(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line))
+        return false;
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z' &&
+           line[close + 2] != 'X';
+}
+
+bool stayAlive(std::initializer_list<pid_t> pids)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    do {
+        for (const pid_t pid : pids) {
+            if (!alive(pid))
+                return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (std::chrono::steady_clock::now() < until);
+    return true;
 }
 
 Result run(const Body &body, std::chrono::seconds timeout)

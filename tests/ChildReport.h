@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include <sys/types.h>
@@ -30,5 +31,20 @@ Result run(const Body &body, std::chrono::seconds timeout);
 // Waits for a child of this process to end, polling up to timeout; kills it by its pid
 // and reaps it when it does not end in time. Returns whether it ended by itself.
 bool reap(pid_t pid, std::chrono::milliseconds timeout, int *status = nullptr);
+
+// Closes every descriptor of a new child but keep, so that it holds no pipe end of
+// anyone else's.
+void closeAllBut(int keep);
+// Blocks until every write end of the gate is closed.
+void waitForGate(int gateRead);
+// Forks a child that waits until every write end of its gate is closed (its holders
+// closed it or ended), so it never outlives the process of the test that holds it.
+pid_t gatedChild(int gateRead);
+
+// Whether one of the test's processes is alive: listed in /proc and not a zombie.
+bool alive(pid_t pid);
+// Whether all of the test's processes stay alive for a while: a signal is delivered at
+// once, but its target takes a moment to end, so a check right away misses it.
+bool stayAlive(std::initializer_list<pid_t> pids);
 
 } // namespace childreport

@@ -94,6 +94,20 @@ child=""
 kill -0 "$app" 2>/dev/null || fail "the program ended with its victim"
 wait_for 50 list_lacks "$name" || fail "the list still shows $name"
 
+# ZEMBROT_REFRESHES=N: then N clicks on Refresh (the first tool bar's first button, at
+# 50, 81 in the window); a second child, started before them, must be listed afterwards.
+refreshes=${ZEMBROT_REFRESHES:-0}
+if [ "$refreshes" -gt 0 ]; then
+    "$work/$name" 600 &
+    child=$!
+    xdotool mousemove --window "$wid" 50 81 click --repeat "$refreshes" --delay 20 1
+    wait_for 100 list_shows "$name" || fail "$refreshes refreshes did not list the new $name"
+    kill -0 "$app" 2>/dev/null || fail "the program ended while refreshing"
+    kill -KILL "$child"
+    { wait "$child"; } 2>/dev/null || true
+    child=""
+fi
+
 # Close: the first tool bar's fourth button (its centre, in window coordinates).
 xdotool mousemove --window "$wid" 313 81 click 1
 wait_for 100 ended "$app" || fail "Close did not end the program"

@@ -85,6 +85,11 @@ TEST(DisplayName, LinuxRuleKeepsTheNameWhole)
         {"Web Content", "Web Content"},
         {"caf\xc3\xa9", QString::fromUtf8("caf\xc3\xa9")},
         {"\xff", QString(QChar::ReplacementCharacter)},
+        // A row is one line: what would break it or show nothing is written as an escape.
+        {"two\nlines", "two\\nlines"},
+        {"\x01tab\there\r\x7f", "\\x01tab\\there\\r\\x7f"},
+        {"c1\xc2\x85 ls\xe2\x80\xa8ps\xe2\x80\xa9", "c1\\x85 ls\\u2028ps\\u2029"},
+        {"rtl\xe2\x80\xae", QString::fromUtf8("rtl\u202E")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

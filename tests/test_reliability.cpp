@@ -2,6 +2,7 @@
 // identifiers that must never reach a signal call.
 
 #include "ChildReport.h"
+#include "GuardedIdentifiers.h"
 #include "ProcessRows.h"
 #include "Termination.h"
 #include "procObject.h"
@@ -114,68 +115,17 @@ bool listed(const std::vector<procfs::ProcessRecord> &records, pid_t pid)
     });
 }
 
-// Whether one of this test's processes is alive: listed and not a zombie.
-bool alive(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line))
-        return false;
-    const auto close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z' &&
-           line[close + 2] != 'X';
-}
-
-// Whether all of the test's processes stay alive for a while: a signal is delivered
-// at once, but its target takes a moment to end, so a check right away misses it.
-bool stayAlive(std::initializer_list<pid_t> pids)
-{
-    const auto until = std::chrono::steady_clock::now() + 50ms;
-    do {
-        for (const pid_t pid : pids) {
-            if (!alive(pid))
-                return false;
-        }
-        std::this_thread::sleep_for(2ms);
-    } while (std::chrono::steady_clock::now() < until);
-    return true;
-}
-
 std::string errnoText(const char *what)
 {
     return std::string(what) + ": " + std::strerror(errno);
 }
 
-// Closes every descriptor of a new child but keep, so that it holds no pipe end of
-// anyone else's.
-void closeAllBut(int keep)
-{
-    if (keep > 3)
-        ::close_range(3, static_cast<unsigned>(keep) - 1, 0);
-    ::close_range(static_cast<unsigned>(keep) + 1, ~0u, 0);
-}
-
-void waitForGate(int gateRead)
-{
-    char c;
-    while (::read(gateRead, &c, 1) < 0 && errno == EINTR) {
-    }
-}
-
-// A child that waits until every write end of its gate is closed (its holders closed it
-// or ended), so it never outlives the process of the test that holds it.
-pid_t gatedChild(int gateRead)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        closeAllBut(gateRead);
-        waitForGate(gateRead);
-        ::_exit(0);
-    }
-    return pid;
-}
-
 } // namespace
+
+using childreport::closeAllBut;
+using childreport::gatedChild;
+using childreport::stayAlive;
+using childreport::waitForGate;
 
 TEST(CutUtf8, NeverSplitsASequenceWhateverTheLimit)
 {
@@ -410,28 +360,15 @@ TEST(GuardedIdentifiers, NeverEndAnyProcessButTheListedOne)
                     return "FAIL: the identifier " + std::to_string(stale) + " went to " +
                            std::to_string(newcomer) + " instead";
 
-                const struct Case {
-                    const char *what;
-                    DWORD id;
-                    termination::Outcome expected;
-                } cases[] = {
-                    {"0", 0, termination::Outcome::Invalid},
-                    {"0xFFFFFFFF (-1, every process)", 0xFFFFFFFFu, termination::Outcome::Invalid},
-                    {"2^31", 0x80000000u, termination::Outcome::Invalid},
-                    {"the watchdog's group as a negative identifier",
-                     static_cast<DWORD>(-static_cast<long>(leader)), termination::Outcome::Invalid},
-                    {"pid_max", static_cast<DWORD>(pidMax), termination::Outcome::Gone},
-                    {"pid_max + 1", static_cast<DWORD>(pidMax + 1), termination::Outcome::Gone},
-                    {"2^31 - 1", 0x7FFFFFFFu, termination::Outcome::Gone},
-                    {"a process ended and reaped", static_cast<DWORD>(victim),
-                     termination::Outcome::Gone},
-                    {"an identifier taken over after the snapshot", static_cast<DWORD>(stale),
-                     termination::Outcome::Gone},
-                };
+                auto cases = guardedIdentifiers(leader, pidMax);
+                cases.push_back({"a process ended and reaped", static_cast<DWORD>(victim),
+                                 termination::Outcome::Gone});
+                cases.push_back({"an identifier taken over after the snapshot",
+                                 static_cast<DWORD>(stale), termination::Outcome::Gone});
                 std::string failures;
                 for (const auto &c : cases) {
                     const auto outcome = termination::terminate(c.id);
-                    if (outcome != c.expected)
+                    if (outcome != c.outcome)
                         failures += std::string(c.what) + ": outcome " +
                                     std::to_string(static_cast<int>(outcome)) + "; ";
                     if (!stayAlive({leader, member, newcomer}))

@@ -43,7 +43,7 @@ struct Process {
     int pidfd = -1;
     DWORD access = 0;
     pid_t pid = 0;
-    std::uint64_t startTime = 0; // 0 where it could not be read
+    std::uint64_t startTime = 0; // 0 when it could not be read
 
     Process(int fd, DWORD desiredAccess, pid_t id, std::uint64_t started)
         : pidfd(fd), access(desiredAccess), pid(id), startTime(started)
@@ -229,7 +229,8 @@ ZB_EXPORT HANDLE OpenProcess(DWORD desiredAccess, BOOL /*inheritHandle*/, DWORD 
         tLastError = errno == EPERM ? ERROR_ACCESS_DENIED : ERROR_NOT_FOUND;
         return nullptr;
     }
-    Process process(fd, desiredAccess, pid, procfs::readStartTime(procRoot(), pid).value_or(0));
+    const auto now = procfs::readStartTime(procRoot(), pid);
+    Process process(fd, desiredAccess, pid, now.value_or(0));
     if (desiredAccess & PROCESS_TERMINATE) {
         // The pidfd pins the process: if it is the one listed now, it stays that one.
         // If the identifier was reused after the snapshot, the start time differs.
@@ -239,7 +240,7 @@ ZB_EXPORT HANDLE OpenProcess(DWORD desiredAccess, BOOL /*inheritHandle*/, DWORD 
             std::lock_guard lock(reg.mutex);
             expected = reg.find(processId);
         }
-        if (!expected || process.startTime == 0 || *expected != process.startTime) {
+        if (!expected || !now || *expected != *now) {
             tLastError = ERROR_NOT_FOUND;
             return nullptr;
         }

@@ -64,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(text.data() == entry.szExeFile && text.size() <= MAX_PATH);
     FUZZ_CHECK(std::memchr(text.data(), '\0', text.size()) == nullptr);
     FUZZ_CHECK(text.size() == MAX_PATH || entry.szExeFile[text.size()] == '\0');
-    (void)displayname::of(entry);
+    // A row is one line: nothing in the shown name breaks it.
+    for (const QChar c : displayname::of(entry))
+        FUZZ_CHECK(c.category() != QChar::Other_Control && c.category() != QChar::Separator_Line &&
+                   c.category() != QChar::Separator_Paragraph);
     return 0;
 }

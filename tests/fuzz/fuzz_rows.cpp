@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::vector<bool> used(expected, false);
     QCollator collator(locales[size % 3]);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    // The C locale's keys are the bytes whatever the case setting; the rows fold case.
+    // Qt's collator for the C locale compares bytes whatever the case setting: there
+    // case is ignored by comparing the folded texts.
     const bool fold = locales[size % 3].language() == QLocale::C;
     const auto key = [&](const QString &text) {
         return collator.sortKey(fold ? text.toCaseFolded() : text);
