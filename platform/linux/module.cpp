@@ -5,6 +5,7 @@
 #include "procfs.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -41,9 +42,17 @@ struct Snapshot {
 struct Process {
     int pidfd = -1;
     DWORD access = 0;
+    pid_t pid = 0;
+    // When it started, as /proc gave it at opening; 0 when unknown.
+    std::uint64_t startTime = 0;
 
-    Process(int fd, DWORD desiredAccess) : pidfd(fd), access(desiredAccess) {}
-    Process(Process &&other) noexcept : pidfd(std::exchange(other.pidfd, -1)), access(other.access)
+    Process(int fd, DWORD desiredAccess, pid_t id, std::uint64_t started)
+        : pidfd(fd), access(desiredAccess), pid(id), startTime(started)
+    {
+    }
+    Process(Process &&other) noexcept
+        : pidfd(std::exchange(other.pidfd, -1)), access(other.access), pid(other.pid),
+          startTime(other.startTime)
     {
     }
     Process(const Process &) = delete;
@@ -221,7 +230,8 @@ ZB_EXPORT HANDLE OpenProcess(DWORD desiredAccess, BOOL /*inheritHandle*/, DWORD 
         tLastError = errno == EPERM ? ERROR_ACCESS_DENIED : ERROR_NOT_FOUND;
         return nullptr;
     }
-    Process process(fd, desiredAccess);
+    const auto now = procfs::readStartTime(procRoot(), pid);
+    Process process(fd, desiredAccess, pid, now.value_or(0));
     if (desiredAccess & PROCESS_TERMINATE) {
         // The pidfd pins the process: if it is the one listed now, it stays that one.
         // If the identifier was reused after the snapshot, the start time differs.
@@ -231,7 +241,6 @@ ZB_EXPORT HANDLE OpenProcess(DWORD desiredAccess, BOOL /*inheritHandle*/, DWORD 
             std::lock_guard lock(reg.mutex);
             expected = reg.find(processId);
         }
-        const auto now = procfs::readStartTime(procRoot(), pid);
         if (!expected || !now || *expected != *now) {
             tLastError = ERROR_NOT_FOUND;
             return nullptr;
@@ -268,11 +277,34 @@ ZB_EXPORT BOOL TerminateProcess(HANDLE process, UINT /*exitCode*/)
     return fail(error == EPERM || error == EACCES ? ERROR_ACCESS_DENIED : ERROR_INVALID_HANDLE);
 }
 
+namespace {
+
+// Windows lists a process no more once it has ended; Linux lists it until its parent
+// reaps it. Within the caller's time, wait for that too, so that a snapshot taken
+// right after the wait no longer lists a process whose parent reaps it at once.
+void awaitReaping(pid_t pid, std::uint64_t startTime,
+                  std::chrono::steady_clock::time_point deadline)
+{
+    while (std::chrono::steady_clock::now() < deadline) {
+        const auto now = procfs::readStartTime(procRoot(), pid);
+        if (!now || *now != startTime)
+            return;
+        ::usleep(2000);
+    }
+}
+
+} // namespace
+
 ZB_EXPORT DWORD WaitForSingleObject(HANDLE object, DWORD timeoutMs)
 {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     int fd = -1;
+    pid_t pid = 0;
+    std::uint64_t startTime = 0;
     const bool found = handles().with<Process>(object, [&](Process &p) {
         fd = ::dup(p.pidfd);
+        pid = p.pid;
+        startTime = p.startTime;
         return true;
     });
     if (!found || fd < 0) {
@@ -290,7 +322,11 @@ ZB_EXPORT DWORD WaitForSingleObject(HANDLE object, DWORD timeoutMs)
         tLastError = ERROR_INVALID_HANDLE;
         return WAIT_FAILED;
     }
-    return n == 0 ? WAIT_TIMEOUT : WAIT_OBJECT_0;
+    if (n == 0)
+        return WAIT_TIMEOUT;
+    if (timeout >= 0 && startTime != 0)
+        awaitReaping(pid, startTime, deadline);
+    return WAIT_OBJECT_0;
 }
 
 ZB_EXPORT BOOL CloseHandle(HANDLE object)
