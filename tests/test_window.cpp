@@ -335,6 +335,16 @@ private slots:
         QVERIFY2(counter.paints - paintsAtChange <= 2, qPrintable(QString::number(counter.paints)));
     }
 
+    void clockTakesANewLocaleAtOnce()
+    {
+        auto *bar = child<StatusBar>("AdvOfficeStatusBar1");
+        const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+        bar->setClockLocale(japanese);
+        const QString clock = bar->clock();
+        QVERIFY2(clock.endsWith(japanese.amText()) || clock.endsWith(japanese.pmText()),
+                 qPrintable(clock));
+    }
+
     void refreshRedrawsTheListOnce_data()
     {
         QTest::addColumn<int>("before");
