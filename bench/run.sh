@@ -76,21 +76,21 @@ for n in "${populations[@]}"; do
             printf "%-8s %7d %9.0f %9.0f %9.2f %7d", n, $col["procs"], w, r, r / w, $col["paints"]
         }
         $1 ~ /BM_RefreshRound_mean"$/ { paintsMean = $col["paints"] }
-        $1 ~ /BM_Kill.*_median"$/ { kill = $col["real_time"] }
+        $1 ~ /BM_Kill.*_median"$/ { kill = $col["real_time"]; killCpu = $col["cpu_time"] }
         $1 ~ /BM_Kill.*_mean"$/ { after = $col["listed_after"] }
         END {
             listed = after > 0 ? sprintf("yes %.2f/20", after) : "no"
-            printf " %10.2f %9.2f %13s\n", paintsMean, kill, listed
+            printf " %10.2f %9.2f %9.2f %13s\n", paintsMean, kill, killCpu, listed
         }
     ' "$out/RefreshRound-$n.csv" "$out/Kill-$n.csv"
 done | awk '
     BEGIN {
         print "window (offscreen): ns per process (CPU time, median) of the walk and of RefreshProcessList"
         print "with its redraw; paints of the ListBox1 viewport per refresh; KillActionExecute to the"
-        print "refreshed list (ms, median; listed after: mean of 20 kills). Targets: refresh/walk <= 1.50"
+        print "refreshed list (ms wall and CPU, medians; listed after: mean of 20 kills). Targets: refresh/walk <= 1.50"
         print "at 5000, one paint, listed after: no"
-        printf "%-8s %7s %9s %9s %9s %7s %10s %9s %13s\n", "extra", "procs", "walk", "refresh",
-            "ref/walk", "paints", "paintsmean", "kill ms", "listed after"
+        printf "%-8s %7s %9s %9s %9s %7s %10s %9s %9s %13s\n", "extra", "procs", "walk", "refresh",
+            "ref/walk", "paints", "paintsmean", "kill ms", "kill cpu", "listed after"
     }
     { print }'
 
