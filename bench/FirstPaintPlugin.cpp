@@ -1,7 +1,7 @@
 // A Qt generic plugin that tells when a program has painted its first frame, so that
 // whole-program benchmarks time any Qt program alike without a hook of its own. Loaded
-// with QT_PLUGIN_PATH=<dir holding generic/> QT_QPA_GENERIC_PLUGINS=zembrotfirstpaint:SPEC
-// where SPEC is "exit" (the program ends with status 0 right after its first paint) or
+// with QT_PLUGIN_PATH=<dir holding generic/> QT_QPA_GENERIC_PLUGINS=zembrotfirstpaint:MODE
+// where MODE is "exit" (the program ends with status 0 right after its first paint) or
 // "notify=FD" (one byte is written to descriptor FD then).
 
 #include <QCoreApplication>
@@ -14,12 +14,12 @@ namespace {
 
 class FirstPaint : public QObject {
 public:
-    explicit FirstPaint(const QString &spec)
+    explicit FirstPaint(const QString &mode)
     {
-        if (spec == QLatin1String("exit"))
+        if (mode == QLatin1String("exit"))
             mExit = true;
-        else if (spec.startsWith(QLatin1String("notify=")))
-            mNotify = spec.mid(7).toInt();
+        else if (mode.startsWith(QLatin1String("notify=")))
+            mNotify = mode.mid(7).toInt();
     }
 
 protected:
@@ -53,9 +53,9 @@ class FirstPaintPlugin : public QGenericPlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "first_paint.json")
 public:
-    QObject *create(const QString &, const QString &spec) override
+    QObject *create(const QString &, const QString &mode) override
     {
-        auto *watcher = new FirstPaint(spec);
+        auto *watcher = new FirstPaint(mode);
         QCoreApplication::instance()->installEventFilter(watcher);
         return watcher;
     }

@@ -44,9 +44,9 @@ struct Started {
     int pidfd = -1;
 };
 
-// Forks and runs program with the first-paint plugin asked for spec; the child keeps
+// Forks and runs program with the first-paint plugin in the given mode; the child keeps
 // only descriptor keep (as 3) besides the standard ones.
-Started start(const std::string &program, const std::string &pluginDir, const std::string &spec,
+Started start(const std::string &program, const std::string &pluginDir, const std::string &mode,
               int keep = -1)
 {
     Started s;
@@ -57,7 +57,7 @@ Started start(const std::string &program, const std::string &pluginDir, const st
             ::close(keep);
         }
         ::setenv("QT_PLUGIN_PATH", pluginDir.c_str(), 1);
-        ::setenv("QT_QPA_GENERIC_PLUGINS", ("zembrotfirstpaint:" + spec).c_str(), 1);
+        ::setenv("QT_QPA_GENERIC_PLUGINS", ("zembrotfirstpaint:" + mode).c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         const int null = ::open("/dev/null", O_WRONLY);
         if (null >= 0) {

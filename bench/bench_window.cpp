@@ -11,8 +11,9 @@
 // the list's viewport received for one refresh, the event loop run for a while after
 // each ("paints_timed": the mean in the timed loop, which handles the posted events of
 // each refresh right after it). BM_Kill ends a child of the benchmark through the window's KillActionExecute
-// with its row selected and times the call to the refreshed list (wall clock); its
-// counter "listed_after" is how many of its iterations still listed the child.
+// with its row selected and times the call to the refreshed list (wall clock; its
+// counter "kill_cpu_ms" is this thread's CPU time for the same); its counter
+// "listed_after" is how many of its iterations still listed the child.
 
 #include "Measure.h"
 #include "Population.h"
@@ -161,6 +162,7 @@ int findRow(DWORD pid)
 void BM_Kill(benchmark::State &state)
 {
     int listedAfter = 0;
+    double cpuNs = 0;
     for (auto _ : state) {
         const pid_t victim = startVictim();
         if (victim < 0) {
@@ -179,8 +181,10 @@ void BM_Kill(benchmark::State &state)
             listBox()->setCurrentIndex(rows()->index(row));
             if (listBox()->selectedRow() == row) {
                 const auto start = std::chrono::steady_clock::now();
+                const double cpuStart = threadCpuNs();
                 gWindow->KillActionExecute();
                 settle();
+                cpuNs += threadCpuNs() - cpuStart;
                 const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
                 state.SetIterationTime(took.count());
                 listedAfter += findRow(static_cast<DWORD>(victim)) >= 0;
@@ -202,6 +206,8 @@ void BM_Kill(benchmark::State &state)
         }
     }
     state.counters["listed_after"] = listedAfter;
+    state.counters["kill_cpu_ms"] =
+        cpuNs / 1e6 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 BENCHMARK(BM_RefreshRound)->Unit(benchmark::kMillisecond);

@@ -76,7 +76,7 @@ for n in "${populations[@]}"; do
             printf "%-8s %7d %9.0f %9.0f %9.2f %7d", n, $col["procs"], w, r, r / w, $col["paints"]
         }
         $1 ~ /BM_RefreshRound_mean"$/ { paintsMean = $col["paints"] }
-        $1 ~ /BM_Kill.*_median"$/ { kill = $col["real_time"]; killCpu = $col["cpu_time"] }
+        $1 ~ /BM_Kill.*_median"$/ { kill = $col["real_time"]; killCpu = $col["kill_cpu_ms"] }
         $1 ~ /BM_Kill.*_mean"$/ { after = $col["listed_after"] }
         END {
             listed = after > 0 ? sprintf("yes %.2f/20", after) : "no"
