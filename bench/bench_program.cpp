@@ -5,7 +5,8 @@
 //
 // N idle children are started first. Start: each program is run R times, the two
 // alternating, and timed from fork to its exit right after its first paint (the
-// first-paint plugin in DIR/generic); the medians, in milliseconds. Idle (when S > 0):
+// first-paint plugin in DIR/generic); the medians, in milliseconds, of the wall time
+// and of the CPU time the program used (which a busy machine disturbs less). Idle (when S > 0):
 // both are started and left idle; after they have painted and a further two seconds,
 // their CPU time over S seconds (utime+stime of /proc/PID/stat, and the sum of their
 // threads' schedstat run times, which is finer) and their resident memory (VmRSS) at
@@ -29,6 +30,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,8 +75,9 @@ Started start(const std::string &program, const std::string &pluginDir, const st
 }
 
 // Waits up to timeoutMs for the child to end and reaps it; returns its wait status, or
-// -1 when it did not end in time (it is then killed and reaped).
-int finish(Started &s, int timeoutMs)
+// -1 when it did not end in time (it is then killed and reaped). cpuMs, when given,
+// receives the CPU time the child used, user and system.
+int finish(Started &s, int timeoutMs, double *cpuMs = nullptr)
 {
     pollfd p{s.pidfd, POLLIN, 0};
     const bool ended = s.pidfd >= 0 && ::poll(&p, 1, timeoutMs) == 1;
@@ -85,7 +88,11 @@ int finish(Started &s, int timeoutMs)
             ::kill(s.pid, SIGKILL); // not yet reaped: still ours
     }
     int status = 0;
-    ::waitpid(s.pid, &status, 0);
+    rusage usage{};
+    ::wait4(s.pid, &status, 0, &usage);
+    if (cpuMs)
+        *cpuMs = (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
     if (s.pidfd >= 0)
         ::close(s.pidfd);
     s = {};
@@ -101,14 +108,15 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Milliseconds from fork to the exit after the first paint; -1 on failure.
-double timeStart(const std::string &program, const std::string &pluginDir)
+// Milliseconds from fork to the exit after the first paint; -1 on failure. cpuMs
+// receives the CPU time the program used meanwhile.
+double timeStart(const std::string &program, const std::string &pluginDir, double &cpuMs)
 {
     const auto begin = Clock::now();
     Started s = start(program, pluginDir, "exit");
     if (s.pid < 0)
         return -1;
-    const int status = finish(s, kWaitMs);
+    const int status = finish(s, kWaitMs, &cpuMs);
     const std::chrono::duration<double, std::milli> took = Clock::now() - begin;
     return status == 0 ? took.count() : -1;
 }
@@ -268,20 +276,26 @@ int main(int argc, char **argv)
     std::printf("population %zu\n", population.size());
 
     std::vector<double> times[2];
+    std::vector<double> cpuTimes[2];
     for (int r = 0; r < runs; ++r) {
         for (int k = 0; k < 2; ++k) {
             const int which = (r + k) % 2;
-            const double ms = timeStart(programs[static_cast<std::size_t>(which)], pluginDir);
+            double cpuMs = 0;
+            const double ms =
+                timeStart(programs[static_cast<std::size_t>(which)], pluginDir, cpuMs);
             if (ms < 0) {
                 std::fprintf(stderr, "start: %s did not paint and exit in time\n",
                              programs[static_cast<std::size_t>(which)].c_str());
                 return 1;
             }
             times[which].push_back(ms);
+            cpuTimes[which].push_back(cpuMs);
         }
     }
     std::printf("start_ms_zembrot %.2f\n", median(times[0]));
     std::printf("start_ms_floor %.2f\n", median(times[1]));
+    std::printf("start_cpu_ms_zembrot %.2f\n", median(cpuTimes[0]));
+    std::printf("start_cpu_ms_floor %.2f\n", median(cpuTimes[1]));
     if (idleSeconds > 0)
         measureIdle(programs[0], programs[1], pluginDir, idleSeconds);
     return 0;

@@ -99,12 +99,16 @@ for n in "${populations[@]}"; do
     awk -v n="$n" '{ v[$1] = $2 }
         END {
             z = v["start_ms_zembrot"]; f = v["start_ms_floor"]
-            printf "%-8s %7d %10.1f %10.1f %8.2f\n", n, v["population"], z, f, z / f
+            zc = v["start_cpu_ms_zembrot"]; fc = v["start_cpu_ms_floor"]
+            printf "%-8s %7d %10.1f %10.1f %8.2f %10.1f %10.1f %8.2f\n", n, v["population"], z, f,
+                z / f, zc, fc, zc / fc
         }' "$out/program-$n.txt"
 done | awk '
     BEGIN {
-        print "start (Xvfb): ms from exec to the first painted frame, list filled (median); target <= 1.30"
-        printf "%-8s %7s %10s %10s %8s\n", "extra", "started", "zembrot", "floor", "ratio"
+        print "start (Xvfb): ms from exec to the first painted frame, list filled (median of the wall"
+        print "time, then of the CPU time of the program); target <= 1.30"
+        printf "%-8s %7s %10s %10s %8s %10s %10s %8s\n", "extra", "started", "zembrot", "floor",
+            "ratio", "cpu zemb", "cpu floor", "ratio"
     }
     { print }'
 
