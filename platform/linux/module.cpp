@@ -43,8 +43,7 @@ struct Process {
     int pidfd = -1;
     DWORD access = 0;
     pid_t pid = 0;
-    // When it started, as /proc gave it at opening; 0 when unknown.
-    std::uint64_t startTime = 0;
+    std::uint64_t startTime = 0; // 0 when it could not be read
 
     Process(int fd, DWORD desiredAccess, pid_t id, std::uint64_t started)
         : pidfd(fd), access(desiredAccess), pid(id), startTime(started)
