@@ -9,6 +9,7 @@
 // alone; BM_Round times walk, floor, procps, reader and fill in turn and gives
 // nanoseconds per process of each: bench/run.sh makes its table from that one.
 
+#include "Measure.h"
 #include "Population.h"
 #include "References.h"
 
@@ -20,41 +21,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
-#include <ctime>
 #include <functional>
 #include <memory>
-#include <string_view>
 
 namespace {
-
-double threadCpuNs()
-{
-    timespec ts{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
-}
 
 void report(benchmark::State &state, std::size_t procs, std::size_t lastRun)
 {
     state.SetItemsProcessed(static_cast<std::int64_t>(procs));
     state.counters["procs"] = static_cast<double>(lastRun);
-}
-
-// The ToolHelp module's full walk, through the program's binder; the processes listed.
-std::size_t walkSnapshot()
-{
-    const HANDLE snapshot = toolhelp::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    std::size_t n = 0;
-    for (BOOL more = toolhelp::Process32First(snapshot, &entry); more;
-         more = toolhelp::Process32Next(snapshot, &entry)) {
-        benchmark::DoNotOptimize(entry);
-        ++n;
-    }
-    CloseHandle(snapshot);
-    return n;
 }
 
 void BM_Walk(benchmark::State &state)
@@ -225,36 +200,13 @@ BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Model)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Round)->Unit(benchmark::kMillisecond);
 
-// Takes --population=N out of the arguments; -1 when it is not there.
-long takePopulation(int &argc, char **argv)
-{
-    constexpr std::string_view flag = "--population=";
-    long n = -1;
-    int out = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg.substr(0, flag.size()) == flag)
-            n = std::strtol(argv[i] + flag.size(), nullptr, 10);
-        else
-            argv[out++] = argv[i];
-    }
-    argc = out;
-    return n;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const long wanted = takePopulation(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    const auto population = startBenchmarks(argc, argv);
+    if (!population)
         return 1;
-    // The children are forked before anything below starts a thread.
-    Population population(wanted > 0 ? static_cast<std::size_t>(wanted) : 0);
-    if (!population.why().empty())
-        std::fprintf(stderr, "%s\n", population.why().c_str());
-    benchmark::AddCustomContext("population", std::to_string(population.size()));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

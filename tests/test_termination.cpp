@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -62,6 +63,27 @@ TEST(Terminate, EndsTheListedChild)
     EXPECT_EQ(termination::terminate(row->Entry().th32ProcessID), Outcome::Ended);
     EXPECT_EQ(openPidfds(), pidfds) << "the process handle is closed";
     EXPECT_TRUE(killedBySigkill(child.reap(5000)));
+}
+
+// Linux lists an ended process until its parent reaps it; within its time the wait
+// lasts until then, so a refresh right after no longer lists it.
+TEST(Terminate, WaitOutlastsTheReapingOfAnOrdinaryChild)
+{
+    Child child({"sleep", "30"});
+    ASSERT_TRUE(child.started());
+    ProcessRows rows;
+    rows.fill();
+    const procObject *row = rowOf(rows, child.pid());
+    ASSERT_NE(row, nullptr);
+    const auto pid = child.pid();
+    std::optional<int> status;
+    std::thread parent([&] { status = child.reap(10000); }); // reaps it as it ends
+    EXPECT_EQ(termination::terminate(row->Entry().th32ProcessID, 5000), Outcome::Ended);
+    ProcessRows after;
+    after.fill();
+    EXPECT_EQ(rowOf(after, pid), nullptr) << "still listed after the wait";
+    parent.join();
+    EXPECT_TRUE(killedBySigkill(status));
 }
 
 TEST(Terminate, EndsOnlyTheRowsOwnProcess)

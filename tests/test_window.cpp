@@ -33,6 +33,24 @@ using Values = std::array<QString, DetailsBox::kValueCount>;
 const Values kNoValues{};
 // Xorg's record as the details box writes it.
 const Values kXorgValues{"2151678208", "0", "20", "0", "0", "4", "1", "-5"};
+
+// Counts the paint events a widget receives while it is watched.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *watched) : mWatched(watched) { watched->installEventFilter(this); }
+    ~PaintCounter() override { mWatched->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    QWidget *mWatched;
+};
 } // namespace
 
 class WindowTest : public QObject {
@@ -317,23 +335,53 @@ private slots:
 
     void clockKeepsItselfCurrentAndRepaintsOnlyOnChange()
     {
-        QWidget *clock = child<QWidget>("StatusPanel2");
-        struct PaintCounter : QObject {
-            int paints = 0;
-            bool eventFilter(QObject *, QEvent *event) override
-            {
-                paints += event->type() == QEvent::Paint;
-                return false;
-            }
-        } counter;
-        clock->installEventFilter(&counter);
+        PaintCounter counter(child<QWidget>("StatusPanel2"));
         const QString first = child<StatusBar>("AdvOfficeStatusBar1")->clock();
         QVERIFY(first.endsWith(QLocale().amText()) || first.endsWith(QLocale().pmText()));
         QTRY_VERIFY_WITH_TIMEOUT(child<StatusBar>("AdvOfficeStatusBar1")->clock() != first, 3000);
         const int paintsAtChange = counter.paints;
         QTest::qWait(800); // eight ticks, at most one change of the seconds
         QVERIFY2(counter.paints - paintsAtChange <= 2, qPrintable(QString::number(counter.paints)));
-        clock->removeEventFilter(&counter);
+    }
+
+    void clockTakesANewLocaleAtOnce()
+    {
+        auto *bar = child<StatusBar>("AdvOfficeStatusBar1");
+        const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+        bar->setClockLocale(japanese);
+        const QString clock = bar->clock();
+        QVERIFY2(clock.endsWith(japanese.amText()) || clock.endsWith(japanese.pmText()),
+                 qPrintable(clock));
+    }
+
+    void refreshRedrawsTheListOnce_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("as many rows") << 3 << 3;
+        QTest::newRow("more rows than the list shows") << 3 << 500;
+        QTest::newRow("few rows after many") << 500 << 3;
+        QTest::newRow("no rows") << 3 << 0;
+    }
+    void refreshRedrawsTheListOnce()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        const auto listProcesses = [this](int rows) {
+            mSnapshot.processes.resize(static_cast<std::size_t>(rows));
+            for (int i = 0; i < rows; ++i)
+                mSnapshot.processes[static_cast<std::size_t>(i)] = {"p" + std::to_string(i),
+                                                                    DWORD(100 + i)};
+        };
+        listProcesses(before);
+        command("RefreshAction")->trigger();
+        QTest::qWait(50);
+        listProcesses(after);
+        PaintCounter counter(list()->viewport());
+        command("RefreshAction")->trigger();
+        QTest::qWait(200);
+        QCOMPARE(list()->model()->rowCount(), after);
+        QCOMPARE(counter.paints, 1);
     }
 
     void closeCommandClosesTheWindow()

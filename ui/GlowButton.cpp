@@ -14,15 +14,25 @@ constexpr int kMargin = 4;
 constexpr qreal kRadius = 3;
 // The glow's upper half ends here, as a share of the button's height.
 constexpr qreal kUpperShare = 0.42;
-
-std::unique_ptr<QSvgRenderer> load(const QString &file)
-{
-    if (file.isEmpty())
-        return nullptr;
-    auto renderer = std::make_unique<QSvgRenderer>(file);
-    return renderer->isValid() ? std::move(renderer) : nullptr;
-}
 } // namespace
+
+GlowButton::Picture::Picture(QString file) : mFile(std::move(file)) {}
+GlowButton::Picture::Picture(Picture &&) noexcept = default;
+GlowButton::Picture &GlowButton::Picture::operator=(Picture &&) noexcept = default;
+GlowButton::Picture::~Picture() = default;
+
+QSvgRenderer *GlowButton::Picture::get() const
+{
+    if (!mRead) {
+        mRead = true;
+        if (!mFile.isEmpty()) {
+            auto renderer = std::make_unique<QSvgRenderer>(mFile);
+            if (renderer->isValid())
+                mRenderer = std::move(renderer);
+        }
+    }
+    return mRenderer.get();
+}
 
 GlowButton::GlowButton(const RibbonStyler &styler, QWidget *parent)
     : QAbstractButton(parent), mStyler(styler)
@@ -36,9 +46,9 @@ GlowButton::~GlowButton() = default;
 
 void GlowButton::setPictures(const QString &normal, const QString &hot, const QString &disabled)
 {
-    mPicture = load(normal);
-    mHotPicture = load(hot);
-    mDisabledPicture = load(disabled);
+    mPicture = Picture(normal);
+    mHotPicture = Picture(hot);
+    mDisabledPicture = Picture(disabled);
     update();
 }
 
@@ -113,10 +123,14 @@ void GlowButton::paintGlow(QPainter &painter) const
 
 QSvgRenderer *GlowButton::currentPicture() const
 {
-    if (!isEnabled())
-        return mDisabledPicture ? mDisabledPicture.get() : mPicture.get();
-    if ((mHot || isDown()) && mHotPicture)
-        return mHotPicture.get();
+    if (!isEnabled()) {
+        QSvgRenderer *disabled = mDisabledPicture.get();
+        return disabled ? disabled : mPicture.get();
+    }
+    if (mHot || isDown()) {
+        if (QSvgRenderer *hot = mHotPicture.get())
+            return hot;
+    }
     return mPicture.get();
 }
 
@@ -126,7 +140,7 @@ void GlowButton::paintPicture(QPainter &painter) const
     if (!picture)
         return;
     painter.save();
-    if (!isEnabled() && !mDisabledPicture)
+    if (!isEnabled() && !mDisabledPicture.get())
         painter.setOpacity(0.45);
     picture->render(&painter, QRectF(kMargin, (height() - kPicture) / 2, kPicture, kPicture));
     painter.restore();

@@ -37,6 +37,11 @@ int ProcessListBox::selectedRow() const
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
+void ProcessListBox::layOutRows()
+{
+    doItemsLayout();
+}
+
 QItemSelectionModel::SelectionFlags ProcessListBox::selectionCommand(const QModelIndex &index,
                                                                      const QEvent *event) const
 {

@@ -20,6 +20,10 @@ public:
     // The selected row, or -1 when none is.
     int selectedRow() const;
 
+    // Lays the rows out and fits the scroll bar to them now instead of after the next
+    // paint, so that a list rebuilt with its updates suspended is redrawn once.
+    void layOutRows();
+
 signals:
     // A row became the selected one.
     void rowSelected(int row);

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <ctime>
+
 namespace {
 constexpr int kPadding = 4;
 }
@@ -81,11 +83,20 @@ QString StatusBar::clock() const
 void StatusBar::setClockLocale(const QLocale &locale)
 {
     mClockLocale = locale;
+    mClockSecond = -1;
     showTime();
 }
 
 void StatusBar::showTime()
 {
+    // Most ticks fall in the second already shown. Reading the local time looks the
+    // time zone up again each time, so it is read only once the second has changed
+    // (zone offsets change on whole seconds too).
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec == mClockSecond)
+        return;
+    mClockSecond = now.tv_sec;
     const QString text = clockText(QTime::currentTime(), mClockLocale);
     if (text != mPanels[2]->text())
         mPanels[2]->setText(text);

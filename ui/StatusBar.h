@@ -46,4 +46,6 @@ private:
     std::array<QLabel *, 3> mPanels{};
     QTimer *mClockTimer = nullptr;
     QLocale mClockLocale;
+    // The second of the time the clock shows, in seconds since the epoch; -1 for none.
+    long long mClockSecond = -1;
 };

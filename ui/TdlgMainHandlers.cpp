@@ -53,6 +53,7 @@ void TdlgMain::RefreshProcessList()
     } catch (...) {
         failed = true;
     }
+    ListBox1->layOutRows();
     ListBox1->setUpdatesEnabled(true);
     // Reported once the list shows again, so the rows made before stand behind the box.
     if (failed)

@@ -1,0 +1,302 @@
+// Whole-program figures of the program against the toolkit's floor (a bare Qt Widgets
+// program with a list of as many rows), both run on the display in DISPLAY:
+//
+//   zembrot_bench_program --population=N --runs=R --idle=S --plugins=DIR PROGRAM FLOOR
+//
+// N idle children are started first. Start: each program is run R times, the two
+// alternating, and timed from fork to its exit right after its first paint (the
+// first-paint plugin in DIR/generic); the medians, in milliseconds, of the wall time
+// and of the CPU time the program used (which a busy machine disturbs less). Idle (when S > 0):
+// both are started and left idle; after they have painted and a further two seconds,
+// their CPU time over S seconds (utime+stime of /proc/PID/stat, and the sum of their
+// threads' schedstat run times, which is finer) and their resident memory (VmRSS) at
+// the end. Prints "key value" lines. Ends only the programs it started, by pidfd.
+
+#include "Population.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWaitMs = 30000;
+
+struct Started {
+    pid_t pid = -1;
+    int pidfd = -1;
+};
+
+// Forks and runs program with the first-paint plugin in the given mode; the child keeps
+// only descriptor keep (as 3) besides the standard ones.
+Started start(const std::string &program, const std::string &pluginDir, const std::string &mode,
+              int keep = -1)
+{
+    Started s;
+    s.pid = ::fork();
+    if (s.pid == 0) {
+        if (keep >= 0) {
+            ::dup2(keep, 3);
+            ::close(keep);
+        }
+        ::setenv("QT_PLUGIN_PATH", pluginDir.c_str(), 1);
+        ::setenv("QT_QPA_GENERIC_PLUGINS", ("zembrotfirstpaint:" + mode).c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+        }
+        ::execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    if (s.pid > 0)
+        s.pidfd = static_cast<int>(::syscall(SYS_pidfd_open, s.pid, 0));
+    return s;
+}
+
+// Waits up to timeoutMs for the child to end and reaps it; returns its wait status, or
+// -1 when it did not end in time (it is then killed and reaped). cpuMs, when given,
+// receives the CPU time the child used, user and system.
+int finish(Started &s, int timeoutMs, double *cpuMs = nullptr)
+{
+    pollfd p{s.pidfd, POLLIN, 0};
+    const bool ended = s.pidfd >= 0 && ::poll(&p, 1, timeoutMs) == 1;
+    if (!ended) {
+        if (s.pidfd >= 0)
+            ::syscall(SYS_pidfd_send_signal, s.pidfd, SIGKILL, nullptr, 0);
+        else
+            ::kill(s.pid, SIGKILL); // not yet reaped: still ours
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(s.pid, &status, 0, &usage);
+    if (cpuMs)
+        *cpuMs = (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
+    if (s.pidfd >= 0)
+        ::close(s.pidfd);
+    s = {};
+    return ended ? status : -1;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Milliseconds from fork to the exit after the first paint; -1 on failure. cpuMs
+// receives the CPU time the program used meanwhile.
+double timeStart(const std::string &program, const std::string &pluginDir, double &cpuMs)
+{
+    const auto begin = Clock::now();
+    Started s = start(program, pluginDir, "exit");
+    if (s.pid < 0)
+        return -1;
+    const int status = finish(s, kWaitMs, &cpuMs);
+    const std::chrono::duration<double, std::milli> took = Clock::now() - begin;
+    return status == 0 ? took.count() : -1;
+}
+
+// utime + stime in clock ticks, field 14 and 15 of /proc/PID/stat.
+long cpuTicks(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    long utime = 0;
+    long stime = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14)
+            utime = std::atol(field.c_str());
+        if (i == 15) {
+            stime = std::atol(field.c_str());
+            break;
+        }
+    }
+    return utime + stime;
+}
+
+// The nanoseconds all of the process's threads have run, from their schedstat.
+double runNs(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    double total = 0;
+    if (DIR *dir = ::opendir(tasks.c_str())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
+            double ns = 0;
+            if (in >> ns)
+                total += ns;
+        }
+        ::closedir(dir);
+    }
+    return total;
+}
+
+long residentKiB(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    }
+    return -1;
+}
+
+struct Idle {
+    Started started;
+    int ready = -1; // the read end of the first-paint notice
+    long ticks = 0;
+    double ns = 0;
+};
+
+bool startIdle(Idle &idle, const std::string &program, const std::string &pluginDir)
+{
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return false;
+    // The write end goes to the child without O_CLOEXEC, as descriptor 3.
+    const int writeEnd = ::fcntl(pipeFds[1], F_DUPFD, 10);
+    ::close(pipeFds[1]);
+    idle.started = start(program, pluginDir, "notify=3", writeEnd);
+    ::close(writeEnd);
+    idle.ready = pipeFds[0];
+    return idle.started.pid > 0;
+}
+
+bool awaitPaint(const Idle &idle)
+{
+    pollfd p{idle.ready, POLLIN, 0};
+    char byte = 0;
+    return ::poll(&p, 1, kWaitMs) == 1 && ::read(idle.ready, &byte, 1) == 1;
+}
+
+void measureIdle(const std::string &program, const std::string &floor,
+                 const std::string &pluginDir, int seconds)
+{
+    Idle idles[2];
+    const char *names[2] = {"zembrot", "floor"};
+    const std::string programs[2] = {program, floor};
+    bool ok = true;
+    for (int i = 0; i < 2; ++i)
+        ok = startIdle(idles[i], programs[i], pluginDir) && awaitPaint(idles[i]) && ok;
+    if (ok) {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        for (Idle &idle : idles) {
+            idle.ticks = cpuTicks(idle.started.pid);
+            idle.ns = runNs(idle.started.pid);
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        const double hz = static_cast<double>(::sysconf(_SC_CLK_TCK));
+        for (int i = 0; i < 2; ++i) {
+            const pid_t pid = idles[i].started.pid;
+            const double tickShare =
+                static_cast<double>(cpuTicks(pid) - idles[i].ticks) / hz / seconds * 100;
+            const double runShare = (runNs(pid) - idles[i].ns) / 1e9 / seconds * 100;
+            std::printf("idle_cpu_stat_%s %.4f\n", names[i], tickShare);
+            std::printf("idle_cpu_run_%s %.4f\n", names[i], runShare);
+            std::printf("rss_kib_%s %ld\n", names[i], residentKiB(pid));
+        }
+    } else {
+        std::fprintf(stderr, "idle: a program did not paint in time\n");
+    }
+    for (Idle &idle : idles) {
+        if (idle.started.pid > 0)
+            finish(idle.started, 0);
+        if (idle.ready >= 0)
+            ::close(idle.ready);
+    }
+}
+
+std::string option(int argc, char **argv, std::string_view name, const char *fallback)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.size() > name.size() + 2 && arg.substr(2, name.size()) == name &&
+            arg[name.size() + 2] == '=')
+            return std::string(arg.substr(name.size() + 3));
+    }
+    return fallback;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<std::string> programs;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--", 2) != 0)
+            programs.emplace_back(argv[i]);
+    }
+    if (programs.size() != 2) {
+        std::fprintf(stderr, "usage: %s --population=N --runs=R --idle=S --plugins=DIR "
+                             "PROGRAM FLOOR\n", argv[0]);
+        return 2;
+    }
+    const long wanted = std::atol(option(argc, argv, "population", "0").c_str());
+    const int runs = std::atoi(option(argc, argv, "runs", "11").c_str());
+    const int idleSeconds = std::atoi(option(argc, argv, "idle", "0").c_str());
+    const std::string pluginDir = option(argc, argv, "plugins", ".");
+
+    Population population(wanted > 0 ? static_cast<std::size_t>(wanted) : 0);
+    if (!population.why().empty())
+        std::fprintf(stderr, "%s\n", population.why().c_str());
+    std::printf("population %zu\n", population.size());
+
+    std::vector<double> times[2];
+    std::vector<double> cpuTimes[2];
+    for (int r = 0; r < runs; ++r) {
+        for (int k = 0; k < 2; ++k) {
+            const int which = (r + k) % 2;
+            double cpuMs = 0;
+            const double ms =
+                timeStart(programs[static_cast<std::size_t>(which)], pluginDir, cpuMs);
+            if (ms < 0) {
+                std::fprintf(stderr, "start: %s did not paint and exit in time\n",
+                             programs[static_cast<std::size_t>(which)].c_str());
+                return 1;
+            }
+            times[which].push_back(ms);
+            cpuTimes[which].push_back(cpuMs);
+        }
+    }
+    std::printf("start_ms_zembrot %.2f\n", median(times[0]));
+    std::printf("start_ms_floor %.2f\n", median(times[1]));
+    std::printf("start_cpu_ms_zembrot %.2f\n", median(cpuTimes[0]));
+    std::printf("start_cpu_ms_floor %.2f\n", median(cpuTimes[1]));
+    if (idleSeconds > 0)
+        measureIdle(programs[0], programs[1], pluginDir, idleSeconds);
+    return 0;
+}
