@@ -19,7 +19,7 @@ xvfb-run -a -s "-screen 0 800x700x24" bash -c '
     program=$1 out=$2
     # Started one at a time and ended by its own identifier.
     start() {
-        "$program" 2>/dev/null &
+        "$program" 2>>"$out/program.log" &
         pid=$!
         for _ in $(seq 100); do
             wid=$(xdotool search --onlyvisible --name "^Zembrot$" 2>/dev/null | head -n1)
@@ -35,14 +35,15 @@ xvfb-run -a -s "-screen 0 800x700x24" bash -c '
     start; shot window; stop
 
     # The application button sits at 7,4 (55 by 49) within the window.
-    start; xdotool mousemove --window "$wid" 34 28 click 1; shot menu
-    xdotool mousemove --window "$wid" 400 300; shot menu-open; stop
+    start; xdotool mousemove --window "$wid" 34 28 click 1; shot menu; stop
 
-    start; xdotool mousemove --window "$wid" 30 28; sleep 0.3; xdotool mousemove --window "$wid" 34 29
-    sleep 2; shot hint; stop
-
-    start; xdotool mousemove --window "$wid" 300 300; sleep 1; xdotool mousemove --window "$wid" 80 622
-    sleep 2; shot hint-status; stop
+    # A hint waits for the pointer to rest over a control of the active window.
+    hover() {
+        xdotool mousemove --window "$wid" "$1" "$2"; sleep 0.3
+        xdotool mousemove --window "$wid" $(($1 + 2)) $(($2 + 1)); sleep 2
+    }
+    start; hover 32 28; shot hint; stop
+    start; hover 80 620; shot hint-status; stop
 
     start; xdotool key --window "$wid" alt; shot keytips; stop
 

@@ -154,6 +154,10 @@ private slots:
         QCOMPARE(button->size(), QSize(75, 25));
         QTest::keyClick(menu, Qt::Key_Escape);
         QVERIFY(!menu->isVisible());
+        QCOMPARE(openMenu(), menu);
+        // Through the window system, as a real click outside the menu arrives.
+        QTest::mouseClick(mWindow->windowHandle(), Qt::LeftButton, {}, QPoint(400, 400));
+        QVERIFY(!menu->isVisible());
         QVERIFY(mWindow->isVisible());
         QCOMPARE(child<ApplicationButton>("btnLogo")->accessibleName(),
                  QStringLiteral("Application menu"));
@@ -300,7 +304,9 @@ private slots:
         QCOMPARE(hint->title(), title);
         QCOMPARE(hint->notes(), notes);
         QCOMPARE(HintWindow::helpLine(), QStringLiteral("Press F1 for more help."));
-        QVERIFY(hint->geometry().top() > widget->mapToGlobal(at).y());
+        QCOMPARE(QFontInfo(hint->font()).family(), QStringLiteral("Tahoma"));
+        // Never under the pointer, which would take the pointer off the control.
+        QVERIFY(!hint->geometry().adjusted(-2, -2, 2, 2).contains(widget->mapToGlobal(at)));
         // The help picture: its blue stands at the help line's left.
         const QImage face = hint->grab().toImage();
         bool blue = false;

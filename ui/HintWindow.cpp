@@ -15,6 +15,9 @@ constexpr int kPadding = 6;
 constexpr int kNotesIndent = 6;
 constexpr int kGap = 6;
 constexpr qreal kRadius = 3;
+// Clear of the pointer's arrow below it, and of its tip above it.
+constexpr int kBelowPointer = 20;
+constexpr int kAbovePointer = 4;
 // Hint notes keep the spaces they were written with; plain wrapping, no markup.
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
@@ -72,7 +75,7 @@ HintWindow::Layout HintWindow::layOut() const
     return layout;
 }
 
-void HintWindow::showHint(const QString &title, const QString &notes, QPoint globalPos)
+void HintWindow::showHint(const QString &title, const QString &notes, QPoint pointer)
 {
     mTitle = title;
     mNotes = notes;
@@ -81,11 +84,13 @@ void HintWindow::showHint(const QString &title, const QString &notes, QPoint glo
     QPainterPath outline;
     outline.addRoundedRect(QRectF(rect()), kRadius, kRadius);
     setMask(QRegion(outline.toFillPolygon().toPolygon()));
-    QPoint place = globalPos;
-    if (const QScreen *screen = QGuiApplication::screenAt(globalPos)) {
+    QPoint place = pointer + QPoint(0, kBelowPointer);
+    if (const QScreen *screen = QGuiApplication::screenAt(pointer)) {
         const QRect free = screen->availableGeometry();
-        place.setX(std::clamp(place.x(), free.left(), free.right() - width()));
-        place.setY(std::clamp(place.y(), free.top(), free.bottom() - height()));
+        place.setX(
+            std::clamp(place.x(), free.left(), std::max(free.left(), free.right() - width())));
+        if (place.y() + height() > free.bottom())
+            place.setY(pointer.y() - kAbovePointer - height());
     }
     move(place);
     show();

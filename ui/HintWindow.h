@@ -21,8 +21,9 @@ public:
     HintWindow(const RibbonStyler &styler, QWidget *parent);
     ~HintWindow() override;
 
-    // Shows the hint with its top left corner at the global point, kept on the screen.
-    void showHint(const QString &title, const QString &notes, QPoint globalPos);
+    // Shows the hint just below the pointer at the global point, or above it where the
+    // screen ends; never under the pointer, which would take it off its control.
+    void showHint(const QString &title, const QString &notes, QPoint pointer);
 
     QString title() const { return mTitle; }
     QString notes() const { return mNotes; }

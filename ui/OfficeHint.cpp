@@ -11,8 +11,6 @@
 
 namespace {
 const char *const kTitleProperty = "hintTitle";
-// Below the pointer, clear of its arrow.
-constexpr QPoint kBelowPointer{0, 20};
 } // namespace
 
 void setHintTitle(QWidget *widget, const QString &title)
@@ -78,7 +76,7 @@ bool OfficeHint::eventFilter(QObject *watched, QEvent *event)
 void OfficeHint::showFor(QWidget *control, QPoint globalPos)
 {
     mControl = control;
-    mHintWindow->showHint(hintTitle(control), control->toolTip(), globalPos + kBelowPointer);
+    mHintWindow->showHint(hintTitle(control), control->toolTip(), globalPos);
 }
 
 void OfficeHint::hideHint()
