@@ -305,8 +305,6 @@ private slots:
         QCOMPARE(hint->notes(), notes);
         QCOMPARE(HintWindow::helpLine(), QStringLiteral("Press F1 for more help."));
         QCOMPARE(QFontInfo(hint->font()).family(), QStringLiteral("Tahoma"));
-        // Never under the pointer, which would take the pointer off the control.
-        QVERIFY(!hint->geometry().adjusted(-2, -2, 2, 2).contains(widget->mapToGlobal(at)));
         // The help picture: its blue stands at the help line's left.
         const QImage face = hint->grab().toImage();
         bool blue = false;
@@ -319,6 +317,22 @@ private slots:
         QApplication::sendEvent(widget, &leave);
         QVERIFY(!hint->isVisible());
         QCOMPARE(hints->hintedControl(), nullptr);
+    }
+
+    // Never under the pointer, which would take the pointer off its control: below it,
+    // or above it where the screen ends.
+    void hintStaysOffThePointer()
+    {
+        HintWindow *hint = child<OfficeHint>("AdvOfficeHint1")->hintWindow();
+        const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint middle = free.center();
+        hint->showHint(QStringLiteral("Statusbar"), QStringLiteral("Note"), middle);
+        QVERIFY(hint->geometry().top() > middle.y());
+        const QPoint low(middle.x(), free.bottom() - 10);
+        hint->showHint(QStringLiteral("Statusbar"), QStringLiteral("Note"), low);
+        QVERIFY(hint->geometry().bottom() < low.y());
+        QVERIFY(free.contains(hint->geometry()));
+        hint->hide();
     }
 
     void everyPresetReachesEveryStyler()
