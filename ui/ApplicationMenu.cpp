@@ -22,7 +22,7 @@ MenuItem *ApplicationMenu::addItem(QAction *command, const QString &picture, QCh
 {
     auto *item = new MenuItem(mStyler, command, picture, this);
     item->setObjectName(command->objectName() + QStringLiteral("Item"));
-    connect(item, &QAbstractButton::pressed, this, &QWidget::hide);
+    runOnClick(item, command);
     mEntries.push_back({item, new KeyTip(mKeyTipStyler, keyTip, this)});
     arrange();
     return item;
@@ -35,12 +35,21 @@ FlatButton *ApplicationMenu::addButton(QAction *command, int width)
     button->setText(command->text());
     button->setAccessibleName(command->text());
     button->resize(width, kButtonHeight);
-    connect(button, &QAbstractButton::pressed, this, &QWidget::hide);
-    connect(button, &QAbstractButton::clicked, command, [command] { command->trigger(); });
+    runOnClick(button, command);
     mButtons.push_back(button);
     applyColours();
     arrange();
     return button;
+}
+
+// The menu closes once the click is complete, so that the release still reaches the
+// entry, and before the command runs, which may close the window behind it.
+void ApplicationMenu::runOnClick(QAbstractButton *control, QAction *command)
+{
+    connect(control, &QAbstractButton::clicked, this, [this, command] {
+        hide();
+        command->trigger();
+    });
 }
 
 QRect ApplicationMenu::itemArea() const
@@ -98,7 +107,6 @@ void ApplicationMenu::keyPressEvent(QKeyEvent *event)
     const QChar letter = event->text().isEmpty() ? QChar() : event->text().front().toUpper();
     for (const Entry &entry : mEntries)
         if (!letter.isNull() && entry.tip->key() == letter) {
-            hide();
             entry.item->click();
             return;
         }

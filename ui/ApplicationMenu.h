@@ -13,6 +13,7 @@
 class FlatButton;
 class KeyTip;
 class MenuItem;
+class QAbstractButton;
 class QAction;
 
 class ApplicationMenu : public QWidget {
@@ -41,6 +42,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void runOnClick(QAbstractButton *control, QAction *command);
     QRect itemArea() const;
     void arrange();
     void applyColours();

@@ -17,7 +17,6 @@ MenuItem::MenuItem(const MenuStyler &styler, QAction *command, const QString &pi
     setText(command->text());
     setAccessibleName(command->text());
     setFocusPolicy(Qt::StrongFocus);
-    connect(this, &QAbstractButton::clicked, command, [command] { command->trigger(); });
     connect(&mStyler, &Styler::changed, this, qOverload<>(&QWidget::update));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One entry of the application menu: a 24 by 24 picture with the caption of the
 // command it is bound to, lit in the menu's hot colour while the pointer is over it or
-// while it has the keyboard focus. Pressing it runs the command.
+// while it has the keyboard focus.
 
 #include "Styler.h"
 
