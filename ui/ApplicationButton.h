@@ -5,6 +5,7 @@
 // menu.
 
 #include "HotButton.h"
+
 #include <memory>
 
 class QSvgRenderer;

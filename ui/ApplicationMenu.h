@@ -1,9 +1,9 @@
 #pragma once
 // The application menu that the round application button opens: a popup window with a
 // column of command entries on a white area inside a gradient frame, and a strip of
-// buttons along its bottom edge. It closes on Escape, on a click outside it and after
-// any entry or button ran its command. While it is open each entry shows its key tip,
-// and typing the letter runs the entry.
+// buttons along its bottom edge. It closes on Escape, on a click outside it, and when
+// an entry or button is clicked, just before its command runs. While it is open each
+// entry shows its key tip, and typing the letter runs the entry.
 
 #include "Styler.h"
 

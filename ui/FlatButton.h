@@ -5,6 +5,7 @@
 // colour while held down.
 
 #include "HotButton.h"
+
 #include <QColor>
 
 class FlatButton : public HotButton {

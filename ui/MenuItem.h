@@ -3,9 +3,9 @@
 // command it is bound to, lit in the menu's hot colour while the pointer is over it or
 // while it has the keyboard focus.
 
+#include "HotButton.h"
 #include "Styler.h"
 
-#include "HotButton.h"
 #include <memory>
 
 class QAction;
