@@ -262,10 +262,14 @@ private slots:
         QVERIFY(tips->isShown());
         QTest::mouseClick(child("AdvSmoothPanel1"), Qt::LeftButton);
         QVERIFY(!tips->isShown());
-        // Alt held for a shortcut (Alt+I) is no request for the tips.
-        QTest::keyPress(mWindow.get(), Qt::Key_Alt);
-        QTest::keyClick(mWindow.get(), Qt::Key_X, Qt::AltModifier);
-        QTest::keyRelease(mWindow.get(), Qt::Key_Alt);
+        // Alt held for a shortcut is no request for the tips, whether or not the
+        // shortcut exists.
+        for (Qt::Key key : {Qt::Key_I, Qt::Key_X}) {
+            QTest::keyClick(mWindow.get(), key, Qt::AltModifier);
+            QVERIFY(!tips->isShown());
+        }
+        // The access key's press is shown before it clicks.
+        QTRY_COMPARE(mLaunches.size(), 1);
         QVERIFY(!tips->isShown());
     }
 

@@ -44,6 +44,14 @@ bool KeyTips::eventFilter(QObject *watched, QEvent *event)
             return keyPressed(key->key(), key->text());
         }
         break;
+    case QEvent::ShortcutOverride:
+        // A shortcut such as Alt+I takes its key before any control sees it pressed.
+        if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Alt)
+            mAltAlone = false;
+        break;
+    case QEvent::Shortcut:
+        mAltAlone = false;
+        break;
     case QEvent::KeyRelease:
         if (belongsToWindow(watched) && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Alt &&
             mAltAlone) {
