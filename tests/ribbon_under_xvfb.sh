@@ -7,11 +7,17 @@
 #   ribbon_under_xvfb.sh <path of zembrot>
 set -euo pipefail
 
-# A server number of its own, away from the :99 that every other xvfb-run -a tries
-# first, so that runs side by side do not meet on one display.
+# First pass: a session bus of its own, as the desktop gives the program (without one
+# the bus library leaks its failed connection), in a private runtime folder; and an X
+# server number away from the :99 that every other xvfb-run -a tries first, so that
+# runs side by side do not meet on one display.
 if [ -z "${ZEMBROT_UNDER_XVFB:-}" ]; then
-    ZEMBROT_UNDER_XVFB=1 exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 800x700x24" \
-        bash "$0" "$@"
+    runtime=$(mktemp -d)
+    status=0
+    ZEMBROT_UNDER_XVFB=1 XDG_RUNTIME_DIR="$runtime" dbus-run-session -- \
+        xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 800x700x24" bash "$0" "$@" || status=$?
+    rm -rf "$runtime"
+    exit "$status"
 fi
 
 program=$1
