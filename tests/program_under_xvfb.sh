@@ -44,16 +44,7 @@ fail() {
     cat "$work/program.log" >&2 2>/dev/null || true
     exit 1
 }
-# Retries a check every 0.1 s, at most the given number of times.
-wait_for() {
-    local tries=$1
-    shift
-    for _ in $(seq "$tries"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+. "$here/wait_for.sh"
 window_id() { xdotool search --onlyvisible --name '^Zembrot$' 2>/dev/null | head -n1; }
 window_shown() { [ -n "$(window_id)" ]; }
 window_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "GlowButton.h"
 #include "LogoImage.h"
+#include "OfficeHint.h"
 #include "StatusBar.h"
 #include "StyledPanel.h"
 #include "TdlgMain.h"
@@ -58,6 +59,7 @@ private slots:
             QRect place;
         } rows[] = {
             {"AdvToolBarPager1", "dlgMain", {0, 0, 552, 133}},
+            {"btnLogo", "AdvToolBarPager1", {7, 4, 55, 49}},
             {"AdvPage1", "AdvToolBarPager1", {4, 53, 544, 75}},
             {"AdvToolBar1", "AdvPage1", {3, 3, 348, 69}},
             {"AdvToolBar12", "AdvPage1", {354, 3, 144, 69}},
@@ -185,10 +187,9 @@ private slots:
                  QStringLiteral("This panel provides data\nabout the chosen process"));
         auto *status = child<StatusBar>("AdvOfficeStatusBar1");
         QCOMPARE(status->version(), QStringLiteral("Version 2.0.1 - Jan 2010"));
-        QVERIFY(child("StatusPanel0")->toolTip().contains("Statusbar"));
-        QVERIFY(child("StatusPanel0")
-                    ->toolTip()
-                    .contains("The Office 2007 style statusbar appears here."));
+        QCOMPARE(hintTitle(child("StatusPanel0")), QStringLiteral("Statusbar"));
+        QCOMPARE(child("StatusPanel0")->toolTip(),
+                 QStringLiteral("The Office 2007 style statusbar appears here."));
         QCOMPARE(child("Image1")->cursor().shape(), Qt::PointingHandCursor);
         const char *commands[][2] = {{"RefreshAction", "Refresh List"},
                                      {"KillAction", "Kill Process"},

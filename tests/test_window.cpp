@@ -309,6 +309,11 @@ private slots:
         QVERIFY(opened().endsWith("/share/doc/zembrot/zembrot-help.html\n"));
         QVERIFY(opened().startsWith('/'));
         QFile::remove(record);
+        // F1, as the hints' help line promises, wherever the focus is.
+        QTest::keyClick(list(), Qt::Key_F1);
+        QTRY_VERIFY_WITH_TIMEOUT(opened().endsWith("/share/doc/zembrot/zembrot-help.html\n"),
+                                 10000);
+        QFile::remove(record);
         QTest::mouseClick(child<QAbstractButton>("gbtnInternet"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(opened(), QByteArray("https://www.lurivex.example/\n"), 10000);
         qputenv("PATH", path);

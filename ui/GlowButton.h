@@ -16,6 +16,9 @@ class QSvgRenderer;
 class GlowButton : public QAbstractButton {
     Q_OBJECT
 public:
+    // Where the picture's middle stands, across from the left edge.
+    static constexpr int kPictureCentre = 4 + 16;
+
     GlowButton(const RibbonStyler &styler, QWidget *parent);
     ~GlowButton() override;
 

@@ -53,8 +53,12 @@ RibbonPalette RibbonPalette::of(ColourPreset)
 
 MenuPalette MenuPalette::of(ColourPreset)
 {
-    return {
-        {QColor(0xE2ECF8), QColor(0xC8D9EF)}, QColor(0xFFFFFF), QColor(0xFFE7A2), QColor(0x15428B)};
+    return {{QColor(0xE2ECF8), QColor(0xC8D9EF)},
+            QColor(0x8DB2E3),
+            QColor(0xFFFFFF),
+            QColor(0xFFE7A2),
+            QColor(0xF9B36A),
+            QColor(0x15428B)};
 }
 
 StatusBarPalette StatusBarPalette::of(ColourPreset)

@@ -73,8 +73,10 @@ struct RibbonPalette {
 
 struct MenuPalette {
     Gradient frame;
+    QColor border;
     QColor itemArea;
     QColor itemHot;
+    QColor itemPressed;
     QColor text;
 
     static MenuPalette of(ColourPreset preset);

@@ -1,6 +1,7 @@
 #include "StatusBar.h"
 
 #include "ClockText.h"
+#include "OfficeHint.h"
 #include "StyledPanel.h"
 
 #include <QLabel>
@@ -56,8 +57,8 @@ void StatusBar::applyColours()
 void StatusBar::showVersion(const QString &text, const QString &hintTitle, const QString &hintNote)
 {
     mPanels[0]->setText(text);
-    mPanels[0]->setToolTip(
-        QStringLiteral("<b>%1</b><br>%2").arg(hintTitle.toHtmlEscaped(), hintNote.toHtmlEscaped()));
+    mPanels[0]->setToolTip(hintNote);
+    setHintTitle(mPanels[0], hintTitle);
 }
 
 void StatusBar::showProcessName(const QString &name)

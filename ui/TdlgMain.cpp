@@ -31,6 +31,10 @@ TdlgMain::TdlgMain(WindowCalls calls, QWidget *parent)
     createWorkingPanel();
     createStatusBar();
     createCommands();
+    createCaptionLine();
+    createApplicationMenu();
+    createKeyTips();
+    createHints();
     orderTabs();
     FormCreate();
 }
@@ -41,9 +45,11 @@ void TdlgMain::createRibbon()
 {
     AdvToolBarPager1 = placed(new Ribbon(*AdvToolBarOfficeStyler1, this),
                               QStringLiteral("AdvToolBarPager1"), {0, 0, 552, 133});
-    RibbonPage *page = AdvToolBarPager1->addPage(QStringLiteral("AdvPage1"),
-                                                 QStringLiteral("Actions"), {4, 53, 544, 75});
-    createCommandButtons(page);
+    AdvToolBarPager1->setTabMargins({.start = 62, .end = 0, .left = 25, .right = 25});
+    AdvPage1 = AdvToolBarPager1->addPage(QStringLiteral("AdvPage1"), QStringLiteral("Actions"),
+                                         {4, 53, 544, 75});
+    AdvToolBarPager1->setTabGroup(QStringLiteral("Tools"), 1, 2);
+    createCommandButtons(AdvPage1);
 }
 
 void TdlgMain::createCommandButtons(RibbonPage *page)
@@ -53,6 +59,8 @@ void TdlgMain::createCommandButtons(RibbonPage *page)
                          QStringLiteral("Select a Process then Choose an Action"), {3, 3, 348, 69});
     ToolBar *information = page->addToolBar(QStringLiteral("AdvToolBar12"),
                                             QStringLiteral("Information"), {354, 3, 144, 69});
+    actions->setIndex(0);
+    information->setIndex(1);
 
     gbtnRefreshList =
         addButton(actions, QStringLiteral("gbtnRefreshList"), {5, 5, 78, 40},
@@ -183,4 +191,9 @@ void TdlgMain::createStylers()
     AdvOfficeStatusBarOfficeStyler1 = new StatusBarStyler(this);
     AdvOfficeStatusBarOfficeStyler1->setObjectName(
         QStringLiteral("AdvOfficeStatusBarOfficeStyler1"));
+    // The ribbon's menus take their colours from the menu styler, in the same preset.
+    AdvMenuOfficeStyler1 = new MenuStyler(this);
+    AdvMenuOfficeStyler1->setObjectName(QStringLiteral("AdvMenuOfficeStyler1"));
+    connect(AdvToolBarOfficeStyler1, &Styler::changed, AdvMenuOfficeStyler1,
+            [this] { AdvMenuOfficeStyler1->setPreset(AdvToolBarOfficeStyler1->preset()); });
 }

@@ -13,13 +13,18 @@
 
 #include <QWidget>
 
+class ApplicationButton;
+class ApplicationMenu;
 class DetailsBox;
 class GlowButton;
+class KeyTips;
+class OfficeHint;
 class LogoImage;
 class ProcessListBox;
 class ProcessRows;
 class QAction;
 class Ribbon;
+class RibbonPage;
 class StatusBar;
 class WorkingPanel;
 
@@ -62,10 +67,14 @@ private:
     void setUpFrame();
     void createStylers();
     void createRibbon();
-    void createCommandButtons(class RibbonPage *page);
+    void createCommandButtons(RibbonPage *page);
     void createWorkingPanel();
     void createStatusBar();
     void createCommands();
+    void createCaptionLine();
+    void createApplicationMenu();
+    void createKeyTips();
+    void createHints();
     void orderTabs();
     GlowButton *addButton(QWidget *toolBar, const QString &name, const QRect &place,
                           const QString &picture, const QString &hint);
@@ -74,9 +83,15 @@ private:
     WindowCalls mCalls;
     RibbonStyler *AdvToolBarOfficeStyler1 = nullptr;
     StatusBarStyler *AdvOfficeStatusBarOfficeStyler1 = nullptr;
+    MenuStyler *AdvMenuOfficeStyler1 = nullptr;
     ProcessRows *mRows = nullptr;
 
     Ribbon *AdvToolBarPager1 = nullptr;
+    RibbonPage *AdvPage1 = nullptr;
+    ApplicationButton *btnLogo = nullptr;
+    ApplicationMenu *AdvPreviewMenu1 = nullptr;
+    OfficeHint *AdvOfficeHint1 = nullptr;
+    KeyTips *mKeyTips = nullptr;
     GlowButton *gbtnRefreshList = nullptr;
     GlowButton *gbtnKillProcess = nullptr;
     GlowButton *gbtnHelp = nullptr;
