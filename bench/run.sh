@@ -44,7 +44,7 @@ for n in "${populations[@]}"; do
     done
     idle=0
     [ "$n" = "${populations[-1]}" ] && idle="${BENCH_IDLE_SECONDS:-30}"
-    xvfb-run -a "$bin/zembrot_bench_program" --population="$n" --runs="${BENCH_START_RUNS:-21}" \
+    xvfb-run -a -s "-noreset" "$bin/zembrot_bench_program" --population="$n" --runs="${BENCH_START_RUNS:-21}" \
         --idle="$idle" --plugins="$PWD/build/release/bench-plugins" \
         "$bin/zembrot" "$bin/zembrot_floor_window" \
         >"$out/program-$n.txt" 2>"$out/program-$n.err" || { cat "$out/program-$n.err" >&2; exit 1; }

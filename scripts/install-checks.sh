@@ -188,5 +188,5 @@ for d in libqt6widgets6 qt6-qpa-plugins fonts-wine xdg-utils; do
 done
 echo "depends: $depends"
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --program-checks "$prefix" "$work"
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" --program-checks "$prefix" "$work"
 echo "install-checks: all checks passed"

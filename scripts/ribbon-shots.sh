@@ -14,7 +14,7 @@ if [ ! -x "$program" ]; then
     cmake --build --preset "$preset" --target zembrot
 fi
 
-xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 800x700x24" bash -c '
+xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 800x700x24 -noreset" bash -c '
     set -u
     program=$1 out=$2
     # Started one at a time and ended by its own identifier.

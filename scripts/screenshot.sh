@@ -11,7 +11,7 @@ if [ ! -x "$program" ]; then
     cmake --build --preset "$preset" --target zembrot
 fi
 
-xvfb-run -a -s "-screen 0 800x700x24" bash -c '
+xvfb-run -a -s "-screen 0 800x700x24 -noreset" bash -c '
     "$1" &
     pid=$!
     # Bounded wait for the window to be mapped, then for it to settle.

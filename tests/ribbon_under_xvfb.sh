@@ -15,7 +15,7 @@ if [ -z "${ZEMBROT_UNDER_XVFB:-}" ]; then
     runtime=$(mktemp -d)
     status=0
     ZEMBROT_UNDER_XVFB=1 XDG_RUNTIME_DIR="$runtime" dbus-run-session -- \
-        xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 800x700x24" bash "$0" "$@" || status=$?
+        xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 800x700x24 -noreset" bash "$0" "$@" || status=$?
     rm -rf "$runtime"
     exit "$status"
 fi
