@@ -35,7 +35,7 @@ QSvgRenderer *GlowButton::Picture::get() const
 }
 
 GlowButton::GlowButton(const RibbonStyler &styler, QWidget *parent)
-    : QAbstractButton(parent), mStyler(styler)
+    : HotButton(parent), mStyler(styler)
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::ArrowCursor);
@@ -65,37 +65,15 @@ void GlowButton::setNotes(const QString &notes)
     update();
 }
 
-void GlowButton::enterEvent(QEnterEvent *event)
-{
-    mHot = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void GlowButton::leaveEvent(QEvent *event)
-{
-    mHot = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void GlowButton::changeEvent(QEvent *event)
-{
-    // A disabled button gets no leave event when the pointer moves off it.
-    if (event->type() == QEvent::EnabledChange && !isEnabled())
-        mHot = false;
-    QAbstractButton::changeEvent(event);
-}
-
 void GlowButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (isEnabled() && (mHot || isDown()))
+    if (isEnabled() && (isHot() || isDown()))
         paintGlow(painter);
     paintPicture(painter);
     paintTexts(painter);
-    if (mHot && hasFocus()) {
+    if (isHot() && hasFocus()) {
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setPen(QPen(mStyler.palette().buttonFocus, 1, Qt::DotLine));
         painter.drawRect(rect().adjusted(2, 2, -3, -3));
@@ -127,7 +105,7 @@ QSvgRenderer *GlowButton::currentPicture() const
         QSvgRenderer *disabled = mDisabledPicture.get();
         return disabled ? disabled : mPicture.get();
     }
-    if (mHot || isDown()) {
+    if (isHot() || isDown()) {
         if (QSvgRenderer *hot = mHotPicture.get())
             return hot;
     }

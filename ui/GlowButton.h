@@ -5,15 +5,15 @@
 // when it does not fit) and, optionally, a notes line below the caption. A '&' in the
 // caption marks its access key. Its focus is drawn only while it is hot.
 
-#include <QAbstractButton>
-#include <memory>
-
+#include "HotButton.h"
 #include "Styler.h"
+
+#include <memory>
 
 class QAction;
 class QSvgRenderer;
 
-class GlowButton : public QAbstractButton {
+class GlowButton : public HotButton {
     Q_OBJECT
 public:
     // Where the picture's middle stands, across from the left edge.
@@ -35,14 +35,8 @@ public:
     void setNotes(const QString &notes);
     QString notes() const { return mNotes; }
 
-    // Whether the pointer is over the button.
-    bool isHot() const { return mHot; }
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void paintGlow(QPainter &painter) const;
@@ -71,5 +65,4 @@ private:
     Picture mHotPicture;
     Picture mDisabledPicture;
     QString mNotes;
-    bool mHot = false;
 };
