@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wine xdg-utils
     xvfb xauth xdotool x11-utils imagemagick
-    procps util-linux
+    procps util-linux libcap2-bin
     libproc2-dev
     clang libclang-rt-14-dev
     dbus-daemon at-spi2-core python3-pyatspi

@@ -10,17 +10,20 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 extern char **environ;
@@ -31,7 +34,7 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
-constexpr const char *kRefusal = "refusing to start set-user-ID or set-group-ID";
+constexpr const char *kRefusal = "refusing to start with borrowed rights";
 
 struct Outcome {
     bool exited = false;
@@ -39,9 +42,10 @@ struct Outcome {
     std::string stderrText;
 };
 
-// Runs the program with no arguments, stdin closed and stderr captured; a bounded wait,
-// after which the child (ours) is ended by its identifier.
-Outcome runProgram(const fs::path &program)
+// Runs the program with no arguments, stdin closed and stderr captured, as this user or
+// (when runAs is given, which needs root) as that user of nogroup; a bounded wait, after
+// which the child (ours) is ended by its identifier.
+Outcome runProgram(const fs::path &program, std::optional<uid_t> runAs = std::nullopt)
 {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -65,7 +69,21 @@ Outcome runProgram(const fs::path &program)
     char *argv[] = {path.data(), nullptr};
 
     pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    int rc = 0;
+    if (!runAs) {
+        rc = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    } else {
+        pid = ::fork();
+        if (pid == 0) {
+            const int devNull = ::open("/dev/null", O_RDONLY);
+            if (devNull < 0 || ::dup2(devNull, 0) < 0 || ::dup2(pipeFds[1], 2) < 0 ||
+                ::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(*runAs) != 0)
+                ::_exit(126);
+            ::execve(path.c_str(), argv, envp.data());
+            ::_exit(127);
+        }
+        rc = pid < 0 ? errno : 0;
+    }
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     if (rc != 0) {
@@ -106,7 +124,7 @@ Outcome runProgram(const fs::path &program)
 // Why set-ID bits on a file in dir would not take effect, or empty when they would.
 std::string setIdUnavailable(const fs::path &dir)
 {
-    struct statvfs vfs{};
+    struct statvfs vfs {};
     if (::statvfs(dir.c_str(), &vfs) == 0 && (vfs.f_flag & ST_NOSUID))
         return dir.string() + " is mounted nosuid";
     std::ifstream status("/proc/self/status");
@@ -186,5 +204,36 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"SetGroupIdToAnotherGroup", true, false, true, 02755, true},
                       Case{"BothToAnother", true, true, true, 06755, true}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// File capabilities lend rights without changing any ID: CAP_KILL would reach every
+// user's processes. The kernel runs such a program in secure-execution mode.
+TEST(BorrowedCapabilities, RefusedWhenTheFileGrantsCapabilities)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file capabilities and running it as another user needs root";
+    char tmpl[] = "/tmp/zembrot-caps-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const fs::path dir = tmpl;
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    const fs::path copy = dir / "zembrot";
+    fs::copy_file(ZEMBROT_PROGRAM, copy);
+    ASSERT_EQ(::chmod(copy.c_str(), 0755), 0);
+    const std::string setcap = "setcap cap_kill+ep '" + copy.string() + "' 2>/dev/null";
+    if (const std::string why = setIdUnavailable(dir);
+        !why.empty() || std::system(setcap.c_str()) != 0) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << "file capabilities cannot be set here (setcap missing or refused)";
+    }
+
+    const Outcome capable = runProgram(copy, kNobody);
+    ASSERT_EQ(::removexattr(copy.c_str(), "security.capability"), 0) << std::strerror(errno);
+    const Outcome plain = runProgram(copy, kNobody);
+    fs::remove_all(dir);
+
+    EXPECT_TRUE(capable.exited);
+    EXPECT_EQ(capable.status, EXIT_FAILURE);
+    EXPECT_NE(capable.stderrText.find(kRefusal), std::string::npos) << capable.stderrText;
+    EXPECT_EQ(plain.stderrText.find(kRefusal), std::string::npos) << plain.stderrText;
+}
 
 } // namespace

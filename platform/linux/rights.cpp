@@ -19,9 +19,9 @@ bool runsWithBorrowedRights()
 
 int refuseBorrowedRights()
 {
-    std::fputs("zembrot: refusing to start set-user-ID or set-group-ID: it would end processes "
-               "with rights its user does not have. Run it as the user whose processes it "
-               "should end.\n",
+    std::fputs("zembrot: refusing to start with borrowed rights (set-user-ID, set-group-ID or "
+               "file capabilities): it would end processes with rights its user does not "
+               "have. Run it as the user whose processes it should end.\n",
                stderr);
     return EXIT_FAILURE;
 }
