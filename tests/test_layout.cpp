@@ -200,6 +200,19 @@ private slots:
                      QString::fromLatin1(command[1]));
     }
 
+    // Maroon bold text on the button face, as the label draws it.
+    void valueLabelsAreMaroonBoldOnTheButtonFace()
+    {
+        for (const char *name : {"TheFlags", "Thecount", "TheProcID", "TheHeapId", "TheModID",
+                                 "TheThreads", "Theparent", "ThePrio"}) {
+            auto *value = child<QLabel>(name);
+            QCOMPARE(value->palette().color(value->foregroundRole()), QColor(0x800000));
+            QCOMPARE(value->backgroundRole(), QPalette::Button);
+            QVERIFY(value->font().bold());
+            QCOMPARE(value->font().pixelSize(), 12);
+        }
+    }
+
     void glowButtonLightsOnlyWhileHot()
     {
         auto *button = child<GlowButton>("gbtnHelp");
