@@ -65,8 +65,6 @@ void DetailsBox::createLabels()
         value->setTextFormat(Qt::PlainText);
         value->setAutoFillBackground(true);
         value->setBackgroundRole(QPalette::Button);
-        // A label on the button face would take the button's text colour otherwise.
-        value->setForegroundRole(QPalette::WindowText);
         value->setGeometry(kValuePlace.translated(0, row.valueTop));
         value->setFixedSize(kValuePlace.size());
         caption->setBuddy(value);

@@ -31,6 +31,8 @@ void setTextColour(QWidget *widget, const QColor &colour)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
+    // A label on the button face draws with the button's text colour, not WindowText.
+    palette.setColor(widget->foregroundRole(), colour);
     widget->setPalette(palette);
 }
 

@@ -117,7 +117,6 @@ HandleTable &handles()
 // searched only when a process is opened for termination.
 struct Register {
     std::mutex mutex;
-    bool taken = false;
     std::vector<std::pair<DWORD, std::uint64_t>> started;
 
     // The start time listed for the identifier (its first listing), if any.
@@ -172,7 +171,6 @@ ZB_EXPORT HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD /*processId*/)
                 started.emplace_back(r.entry.th32ProcessID, r.startTime);
             std::lock_guard lock(reg.mutex);
             reg.started.swap(started);
-            reg.taken = true;
         }
         return handles().add(std::move(snap));
     } catch (const std::bad_alloc &) {
