@@ -80,8 +80,10 @@ QString of(const PROCESSENTRY32 &entry)
     } else {
         const auto name = asWritten(text);
         // A leading byte-order mark is part of the name, not a mark to drop: dropped, a
-        // name would read as the same name without it.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        // name would read as the same name without it. Stateless: a sequence cut short at
+        // the end is replaced, not held for more input.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                         QStringDecoder::Flag::Stateless);
         return withEscapes(decoder(QByteArrayView(name.data(), static_cast<qsizetype>(name.size()))));
     }
 }

@@ -85,6 +85,7 @@ TEST(DisplayName, LinuxRuleKeepsTheNameWhole)
         {"Web Content", "Web Content"},
         {"caf\xc3\xa9", QString::fromUtf8("caf\xc3\xa9")},
         {"\xff", QString(QChar::ReplacementCharacter)},
+        {"cut\xc3", QStringLiteral("cut\uFFFD")},
         // A row is one line: what would break it or show nothing is written as an escape.
         {"two\nlines", "two\\nlines"},
         {"\x01tab\there\r\x7f", "\\x01tab\\there\\r\\x7f"},
