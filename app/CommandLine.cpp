@@ -139,6 +139,8 @@ StartGuard::~StartGuard()
         std::lock_guard lock(h.mutex);
         messages.swap(h.messages);
     }
+    if (!h.previous)
+        return;
     for (const auto &[type, text] : messages)
         h.previous(type, QMessageLogContext(), QString::fromStdString(text));
 }

@@ -7,6 +7,8 @@
 
 #include "platform/winapi.h"
 
+#include <QList>
+
 #include <cstring>
 #include <vector>
 

@@ -109,11 +109,9 @@ int ancestorProc()
     const pid_t listed = startSleeper(); // number N here
     if (listed < 0)
         return report(kFail, "fork failed");
-    if (::unshare(CLONE_NEWPID) != 0)
-        return report(kSkip, std::string("no nested PID namespace: ") + std::strerror(errno));
-    const int result = inChild([&] {
-        // The first process of the new namespace, and the program: its /proc is still
-        // the outer one.
+    // The first process of the namespace below, and the program: its /proc is still
+    // the outer one.
+    const auto program = [&] {
         if (!giveNextIdentifier(listed))
             return 20;
         const pid_t bystander = startSleeper(); // number N in the program's namespace
@@ -125,12 +123,20 @@ int ancestorProc()
         ::kill(bystander, SIGKILL);
         reapChild(bystander, 5000);
         return survived ? programResult(code, outcome) : 30;
+    };
+    // In a child: past unshare a process can start no thread, which a sanitizer's
+    // exit-time leak check needs; a child ends with _exit, without that check.
+    const int result = inChild([&] {
+        if (::unshare(CLONE_NEWPID) != 0)
+            return 22;
+        return inChild(program);
     });
     const bool listedAlive = alive(listed);
     ::kill(listed, SIGKILL);
     reapChild(listed, 5000);
-    if (result == 20 || result == 21)
-        return report(kSkip, "the bystander could not be given the listed number");
+    if (result >= 20 && result <= 22)
+        return report(kSkip, result == 22 ? "no nested PID namespace"
+                                          : "the bystander could not be given the listed number");
     if (result == static_cast<int>(termination::Outcome::Ended) && listedAlive)
         return report(kFail, "outcome Ended, but the listed process still runs");
     return verdict(result == 30 ? static_cast<int>(termination::Outcome::Ended) : result,
