@@ -226,7 +226,7 @@ TEST(Terminate, OutOfDescriptorsIsAFailureNotGone)
             ::close(fillers.back());
             fillers.pop_back();
         }
-        outcomes.push_back(termination::terminate(pid, 2000));
+        outcomes.push_back(termination::terminate(pid));
         if (outcomes.back() == Outcome::Ended)
             break;
         for (std::size_t i = 0; i < free; ++i)

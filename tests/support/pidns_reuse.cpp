@@ -103,10 +103,13 @@ bool reapPromptly(pid_t pid)
 // a newcomer on its identifier in the same clock tick. Tries until the two share a tick.
 int sameTick()
 {
+    // Each try takes a few milliseconds; on a loaded machine or under the sanitizers
+    // most of them cross into the next tick.
+    constexpr int kAttempts = 200;
     if (!kernelHasPidfs())
         return report(kSkip, "no pidfs in this kernel: a newcomer in the listed process's "
                              "clock tick cannot be told apart");
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
         // Start right after a tick begins, so that all of it fits in that tick.
         const auto tick = ticksSinceBoot();
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
@@ -149,7 +152,8 @@ int sameTick()
                                  std::to_string(*newcomerStart) + " left alone (attempt " +
                                  std::to_string(attempt + 1) + ")");
     }
-    return report(kSkip, "no newcomer started within the listed child's clock tick in 50 tries");
+    return report(kSkip, "no newcomer started within the listed child's clock tick in " +
+                             std::to_string(kAttempts) + " tries");
 }
 
 // The stale case, as the namespace's first process.
