@@ -39,11 +39,20 @@ BOOL Process32Next(HANDLE snapshot, PROCESSENTRY32 *entry);
 
 // Opens a process for the given access. Returns a handle, or 0 with the reason in
 // GetLastError: ERROR_INVALID_PARAMETER for an identifier that can name no single
-// process (0, or at or above 2^31), ERROR_NOT_FOUND for a process that does not exist
+// process (0, or at or above 2^31); ERROR_NOT_FOUND for a process that does not exist
 // or is not the one the latest snapshot listed under that identifier (it started
-// after that snapshot), ERROR_ACCESS_DENIED where the user may not act on it.
-// A handle opened with PROCESS_TERMINATE can end only the very process the latest
-// snapshot listed; the handle pins it, so the identifier cannot be reused under it.
+// after that snapshot, or the snapshot's /proc numbers processes in another PID
+// namespace than this program's and the identifier names another process here);
+// ERROR_ACCESS_DENIED where the user may not act on it, or where this program has no
+// number in the PID namespace of the snapshot's /proc and so cannot tell which process
+// the identifier names; ERROR_TOO_MANY_OPEN_FILES or ERROR_NOT_ENOUGH_MEMORY when the
+// system lacks what it needs to open it; ERROR_CALL_NOT_IMPLEMENTED on a kernel
+// without pidfds (before Linux 5.3); ERROR_GEN_FAILURE for any other failure.
+// A handle opened with PROCESS_TERMINATE names the very process the latest snapshot
+// listed, for as long as it is open, or none is given: on kernels with pidfs (Linux
+// 6.9 and later) always; before that, one case is beyond telling, a process listed
+// within one clock tick (10 ms) of its start that ends and whose identifier another
+// process takes in that same tick.
 HANDLE OpenProcess(DWORD desiredAccess, BOOL inheritHandle, DWORD processId);
 
 // Ends the process at once (a forced kill; on Linux SIGKILL, whose exit status the

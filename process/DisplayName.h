@@ -9,10 +9,15 @@ namespace displayname {
 
 // The display name of a record by this platform's rule, decoded from its code page
 // (UTF-8 on Linux; bytes that are not UTF-8 become replacement characters). A row is
-// one line, and a Linux name may hold characters that break a line or show nothing:
-// those are written as C escapes, a newline as "\n", a tab as "\t", a carriage return
-// as "\r", any other control character (U+0000 to U+001F, U+007F to U+009F) as "\xHH",
-// the line and paragraph separators as "\u2028" and "\u2029".
+// one line that reads as what it is, and a Linux name may hold characters that break a
+// line, show nothing, or turn the rest of the name around (a right-to-left override
+// makes U+202E "exe.gnp" read "png.exe"): those are written as C escapes, a newline as
+// "\n", a tab as "\t", a carriage return as "\r", any other control character (U+0000
+// to U+001F, U+007F to U+009F) and the format character U+00AD as "\xHH", the line and
+// paragraph separators and every other format character (category Cf: U+200B to
+// U+200F, U+202A to U+202E, U+2060 to U+2064, U+2066 to U+206F, U+FEFF, ...) as
+// "\uHHHH", and those beyond U+FFFF (tags U+E0001, U+E0020 to U+E007F, ...) as
+// "\UHHHHHHHH".
 QString of(const PROCESSENTRY32 &entry);
 
 } // namespace displayname

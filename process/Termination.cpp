@@ -16,8 +16,10 @@ Outcome openFailure(DWORD processId, DWORD error)
                                                                          : Outcome::Gone;
     case ERROR_NOT_FOUND:
         return Outcome::Gone;
-    default:
+    case ERROR_ACCESS_DENIED:
         return Outcome::Denied;
+    default:
+        return Outcome::Failed;
     }
 }
 

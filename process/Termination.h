@@ -8,8 +8,10 @@ namespace termination {
 enum class Outcome {
     Ended,   // the signal to end it was delivered
     Gone,    // no such process, or not the one the snapshot listed under that identifier
-    Denied,  // the user may not end it, or the platform could not act
+    Denied,  // the user may not end it, or the system refuses to act on it from here
     Invalid, // the identifier names no single process (0, or at or above 2^31)
+    Failed,  // the system lacked what it needed to act (descriptors, memory) or failed
+             // otherwise; the process was not touched and may well still run
 };
 
 // Opens the process with terminate access, ends it at once with exit code 0 and

@@ -85,11 +85,22 @@ TEST(DisplayName, LinuxRuleKeepsTheNameWhole)
         {"Web Content", "Web Content"},
         {"caf\xc3\xa9", QString::fromUtf8("caf\xc3\xa9")},
         {"\xff", QString(QChar::ReplacementCharacter)},
+        {"cut\xc3", QStringLiteral("cut\uFFFD")},
         // A row is one line: what would break it or show nothing is written as an escape.
         {"two\nlines", "two\\nlines"},
         {"\x01tab\there\r\x7f", "\\x01tab\\there\\r\\x7f"},
         {"c1\xc2\x85 ls\xe2\x80\xa8ps\xe2\x80\xa9", "c1\\x85 ls\\u2028ps\\u2029"},
-        {"rtl\xe2\x80\xae", QString::fromUtf8("rtl\u202E")},
+        // Format characters show nothing, or turn what follows around, so that a name
+        // reads as another: U+202E + "exe.gnp" would read "png.exe".
+        {"\xe2\x80\xae" "exe.gnp", "\\u202eexe.gnp"},
+        {"a\xe2\x80\x8b" "b\xe2\x80\x8f" "c\xe2\x80\xaa" "d", "a\\u200bb\\u200fc\\u202ad"},
+        {"\xe2\x81\xa0\xe2\x81\xa4\xe2\x81\xa6\xe2\x81\xa9", "\\u2060\\u2064\\u2066\\u2069"},
+        {"\xef\xbb\xbf" "bash", "\\ufeffbash"},
+        {"soft\xc2\xad" "hyphen", "soft\\xadhyphen"},
+        {"tag\xf3\xa0\x80\x81\xf3\xa0\x81\xbf", "tag\\U000e0001\\U000e007f"},
+        // Characters beyond U+FFFF that are no format characters stay as they are.
+        {"emoji\xf0\x9f\x98\x80", QString::fromUtf8("emoji\xf0\x9f\x98\x80")},
+        {"\xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a", QString::fromUtf8("\xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

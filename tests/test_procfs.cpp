@@ -1,17 +1,24 @@
 // The /proc reader: stat lines, the name rule and the UTF-8 cut as tables; a fixture
 // tree and the live system read through the built module, as the program reads them.
 
+#include "Child.h"
 #include "ToolHelpModule.h"
 #include "procfs.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace std::string_literals;
 
@@ -352,4 +359,31 @@ TEST(LiveSystem, AgreesWithPs)
     RecordProperty("mismatched", mismatched);
     EXPECT_GT(compared, 0);
     EXPECT_EQ(mismatched, 0) << detail;
+}
+
+// The number a pidfd's process holds in the PID namespace of a /proc, read from the
+// pidfd's own fdinfo: what ties a pidfd opened by number to the listed process.
+TEST(PidfdNumber, ReadFromTheDescriptorsOwnFdinfo)
+{
+    Child child({"sleep", "30"});
+    ASSERT_TRUE(child.started());
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child.pid(), 0));
+    ASSERT_GE(pidfd, 0);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+
+    int error = 0;
+    EXPECT_EQ(procfs::readPidfdNumber("/proc", pidfd, &error), child.pid());
+    EXPECT_EQ(procfs::readPidfdNumber("/proc", pipeFds[0], &error), std::nullopt)
+        << "a pipe is no pidfd";
+    EXPECT_EQ(error, EINVAL);
+    EXPECT_EQ(procfs::readPidfdNumber(fixtureProcRoot(), pidfd, &error), std::nullopt)
+        << "a tree without this process in it";
+    EXPECT_EQ(error, ENOENT);
+    ::kill(child.pid(), SIGKILL);
+    ASSERT_TRUE(child.reap(5000).has_value());
+    EXPECT_EQ(procfs::readPidfdNumber("/proc", pidfd), -1) << "ended and reaped";
+    ::close(pidfd);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
 }

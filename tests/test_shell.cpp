@@ -150,3 +150,46 @@ TEST_F(FakeOpener, NoOpenerOnPath)
                                    SW_SHOWNORMAL)),
               SE_ERR_FNF);
 }
+
+// Only absolute PATH entries are searched: an empty, "." or relative entry would find an
+// opener planted in whatever folder the program was started from.
+TEST_F(FakeOpener, RelativePathEntriesAreNeverSearched)
+{
+    const std::string planted = mDir + "/cwd";
+    std::filesystem::create_directories(planted + "/sub");
+    for (const std::string &dir : {planted, planted + "/sub"}) {
+        const std::string script = dir + "/xdg-open";
+        std::ofstream(script) << "#!/bin/sh\ntouch \"" << mDir << "/planted-ran\"\n";
+        ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
+    }
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(planted);
+    // After the fake, for the tools its script uses.
+    const std::string kSystem = ":/usr/bin:/bin";
+    const struct {
+        std::string path;
+        bool found; // the fake opener in mDir, the first absolute entry
+    } cases[] = {
+        {":" + mDir + kSystem, true},
+        {".:" + mDir + kSystem, true},
+        {"sub:" + mDir + kSystem, true},
+        {"./sub::" + mDir + ":" + kSystem, true},
+        {"", false},
+        {":.:sub", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("PATH=" + c.path);
+        ::setenv("PATH", c.path.c_str(), 1);
+        const auto r = result(ShellExecuteA(nullptr, "open", "https://example.org", nullptr,
+                                            nullptr, SW_SHOWNORMAL));
+        const auto record = takeRecord(c.found ? 5000 : 300);
+        EXPECT_EQ(record.has_value(), c.found);
+        EXPECT_EQ(r > 32, c.found);
+        if (record) {
+            EXPECT_TRUE(reaped(record->pid, 5000));
+        }
+    }
+    std::filesystem::current_path(here);
+    EXPECT_NE(::access((mDir + "/planted-ran").c_str(), F_OK), 0)
+        << "an opener from the current folder ran";
+}

@@ -8,15 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,36 +192,166 @@ TEST(Terminate, HandlesAreRefusedOnceClosed)
     EXPECT_FALSE(child.reap(50).has_value());
 }
 
-// The stale-row check for real: inside a private PID namespace a listed process is
-// ended and reaped behind the program's back, a newcomer is given its identifier, and
-// the stale row must leave the newcomer alone. The helper program does this in its own
-// namespaces and reports one line: PASS, SKIP or FAIL with the reason.
-TEST(Terminate, StaleRowLeavesANewcomerWithItsIdentifierAlone)
+// Out of descriptors, the process cannot be opened to be ended: a failure of the system,
+// which must not read as a process that has gone. With no descriptor free, then one,
+// then two..., every attempt until the kill goes through must report Failed and leave
+// the child running.
+TEST(Terminate, OutOfDescriptorsIsAFailureNotGone)
+{
+    Child child({"sleep", "30"});
+    ASSERT_TRUE(child.started());
+    ProcessRows rows;
+    rows.fill();
+    const procObject *row = rowOf(rows, child.pid());
+    ASSERT_NE(row, nullptr);
+    const DWORD pid = row->Entry().th32ProcessID;
+    const int pidfds = openPidfds();
+
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    int highest = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        highest = std::max(highest, std::stoi(entry.path().filename().string()));
+    rlimit tight = before;
+    tight.rlim_cur = static_cast<rlim_t>(highest + 16);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    std::vector<int> fillers;
+    for (int fd; (fd = ::fcntl(0, F_DUPFD_CLOEXEC, 0)) >= 0;)
+        fillers.push_back(fd);
+    const int fillError = errno;
+
+    std::vector<Outcome> outcomes;
+    for (std::size_t free = 0; free <= 8 && fillers.size() >= free; ++free) {
+        for (std::size_t i = 0; i < free; ++i) {
+            ::close(fillers.back());
+            fillers.pop_back();
+        }
+        outcomes.push_back(termination::terminate(pid));
+        if (outcomes.back() == Outcome::Ended)
+            break;
+        for (std::size_t i = 0; i < free; ++i)
+            fillers.push_back(::fcntl(0, F_DUPFD_CLOEXEC, 0));
+    }
+    for (const int fd : fillers)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &before);
+
+    ASSERT_EQ(fillError, EMFILE);
+    ASSERT_FALSE(outcomes.empty());
+    EXPECT_EQ(outcomes.back(), Outcome::Ended) << "no kill went through with 8 descriptors free";
+    for (std::size_t free = 0; free + 1 < outcomes.size(); ++free)
+        EXPECT_EQ(outcomes[free], Outcome::Failed) << "with " << free << " descriptors free";
+    EXPECT_GT(outcomes.size(), 1u) << "a kill went through with no descriptor free";
+    EXPECT_TRUE(killedBySigkill(child.reap(5000)));
+    EXPECT_EQ(openPidfds(), pidfds);
+}
+
+// A signal interrupts the wait's poll; the wait still ends by its deadline. Signals keep
+// coming every 20 ms, up to 200 of them: a 100 ms wait must end long before they stop.
+TEST(Wait, EndsByItsDeadlineWhileSignalsInterruptIt)
+{
+    Child child({"sleep", "30"});
+    ASSERT_TRUE(child.started());
+    const HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(child.pid()));
+    ASSERT_NE(h, nullptr);
+    struct sigaction quiet {}, before {};
+    quiet.sa_handler = [](int) {};
+    ::sigemptyset(&quiet.sa_mask); // no SA_RESTART: the poll sees EINTR
+    ASSERT_EQ(::sigaction(SIGUSR1, &quiet, &before), 0);
+
+    constexpr int kSignals = 200;
+    std::atomic<bool> waited{false};
+    int sent = 0;
+    const pthread_t waiter = ::pthread_self();
+    std::thread signaller([&] {
+        while (!waited && sent < kSignals) {
+            ::usleep(20000);
+            if (!waited && ::pthread_kill(waiter, SIGUSR1) == 0)
+                ++sent;
+        }
+    });
+    const DWORD result = WaitForSingleObject(h, 100);
+    waited = true;
+    signaller.join();
+    ::sigaction(SIGUSR1, &before, nullptr);
+    CloseHandle(h);
+    EXPECT_EQ(result, WAIT_TIMEOUT);
+    EXPECT_LT(sent, kSignals) << "the wait outlasted " << kSignals << " signals 20 ms apart";
+    EXPECT_GT(sent, 0) << "no signal reached the wait";
+}
+
+// The wait holds a descriptor of its own while it waits; a program started meanwhile
+// (as the help opener may be) must not inherit it.
+TEST(Wait, AProgramStartedDuringTheWaitHoldsNoPidfd)
+{
+    Child target({"sleep", "30"});
+    ASSERT_TRUE(target.started());
+    const HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(target.pid()));
+    ASSERT_NE(h, nullptr);
+    const int held = openPidfds();
+    DWORD result = WAIT_FAILED;
+    std::thread waiter([&] { result = WaitForSingleObject(h, 20000); });
+    const bool waiting = waitUntil([&] { return openPidfds() > held; }, 5000);
+
+    char report[] = "/tmp/zembrot-fds-XXXXXX";
+    const int reportFd = ::mkstemp(report);
+    ::close(reportFd);
+    {
+        Child lister({"sh", "-c", "for f in /proc/$$/fd/*; do readlink \"$f\"; done > \"$0\"",
+                      report});
+        EXPECT_TRUE(lister.started());
+        EXPECT_TRUE(lister.reap(5000).has_value());
+    }
+    ::kill(target.pid(), SIGKILL);
+    EXPECT_TRUE(target.reap(5000).has_value());
+    waiter.join();
+    CloseHandle(h);
+
+    std::ifstream in(report);
+    std::string inherited, line;
+    int lines = 0;
+    while (std::getline(in, line)) {
+        ++lines;
+        if (line == "anon_inode:[pidfd]" || line.rfind("pidfd:", 0) == 0)
+            inherited += line + " ";
+    }
+    ::unlink(report);
+    ASSERT_TRUE(waiting) << "the wait never held a descriptor of its own";
+    EXPECT_EQ(result, WAIT_OBJECT_0);
+    EXPECT_GE(lines, 3) << "the program listed no descriptors";
+    EXPECT_EQ(inherited, "") << "a descriptor of the wait leaked into the program";
+}
+
+namespace {
+
+// Runs a helper that checks a case in namespaces of its own and reports one line: PASS,
+// SKIP or FAIL with the reason. Skips with its reason, fails unless it passed.
+void runNamespaceHelper(const char *helper, const char *which)
 {
     int out[2];
     ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    const pid_t helper = ::fork();
-    ASSERT_GE(helper, 0);
-    if (helper == 0) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
         ::dup2(out[1], STDOUT_FILENO);
-        ::execl(ZEMBROT_PIDNS_HELPER, ZEMBROT_PIDNS_HELPER, static_cast<char *>(nullptr));
+        ::execl(helper, helper, which, static_cast<char *>(nullptr));
         ::_exit(127);
     }
     ::close(out[1]);
     std::string report;
     pollfd p{out[0], POLLIN, 0};
     char buf[256];
-    while (::poll(&p, 1, 20000) == 1) {
+    while (::poll(&p, 1, 40000) == 1) {
         const ssize_t n = ::read(out[0], buf, sizeof buf);
         if (n <= 0)
             break;
         report.append(buf, static_cast<std::size_t>(n));
     }
     ::close(out[0]);
-    auto status = reapChild(helper, 20000);
+    auto status = reapChild(pid, 40000);
     if (!status) {
-        ::kill(helper, SIGKILL);
-        status = reapChild(helper, 5000);
+        ::kill(pid, SIGKILL);
+        status = reapChild(pid, 5000);
         FAIL() << "the helper did not finish: " << report;
     }
     std::printf("%s", report.c_str());
@@ -225,4 +359,33 @@ TEST(Terminate, StaleRowLeavesANewcomerWithItsIdentifierAlone)
         GTEST_SKIP() << report;
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << report;
     EXPECT_EQ(report.rfind("PASS", 0), 0u) << report;
+}
+
+} // namespace
+
+// The stale-row check for real: inside a private PID namespace a listed process is
+// ended and reaped behind the program's back, a newcomer is given its identifier, and
+// the stale row must leave the newcomer alone.
+TEST(Terminate, StaleRowLeavesANewcomerWithItsIdentifierAlone)
+{
+    runNamespaceHelper(ZEMBROT_PIDNS_HELPER, "stale");
+}
+
+// The same, with the newcomer started in the clock tick the listed process started in,
+// so that their start times are equal.
+TEST(Terminate, StaleRowLeavesANewcomerOfTheSameClockTickAlone)
+{
+    runNamespaceHelper(ZEMBROT_PIDNS_HELPER, "same-tick");
+}
+
+// The list read from a /proc of another PID namespace: a row ends the listed process
+// or nothing, never the process that holds its number in the program's namespace.
+TEST(Terminate, RowsFromAnAncestorNamespacesProcEndNoBystander)
+{
+    runNamespaceHelper(ZEMBROT_PIDNS_FOREIGN, "ancestor-proc");
+}
+
+TEST(Terminate, RowsFromAContainersProcEndNoBystander)
+{
+    runNamespaceHelper(ZEMBROT_PIDNS_FOREIGN, "container-proc");
 }

@@ -62,6 +62,7 @@ private:
     QList<QPair<QByteArray, int>> mLaunches;
     QList<QPair<DWORD, DWORD>> mKills;
     bool mRaiseOnKill = false;
+    termination::Outcome mKillOutcome = termination::Outcome::Ended;
     std::unique_ptr<TdlgMain> mWindow;
 
     WindowCalls fakeCalls()
@@ -72,7 +73,7 @@ private:
             if (mRaiseOnKill)
                 throw std::runtime_error("termination raised");
             mKills.append({processId, waitMs});
-            return termination::Outcome::Ended;
+            return mKillOutcome;
         };
         calls.shellOpen = [this](const QByteArray &target, INT show) {
             mLaunches.append({target, show});
@@ -130,6 +131,7 @@ private slots:
         mLaunches.clear();
         mKills.clear();
         mRaiseOnKill = false;
+        mKillOutcome = termination::Outcome::Ended;
         openWindow(fakeCalls());
     }
     void cleanup() { mWindow.reset(); }
@@ -240,13 +242,37 @@ private slots:
         QVERIFY(list()->updatesEnabled());
     }
 
+    // A refusal or a process already gone shows nothing (the refreshed list tells);
+    // a raised failure, and a system that could not act at all, show stored text 2.
+    void failedTerminationShowsStoredText2AndTheExitCode_data()
+    {
+        QTest::addColumn<bool>("raise");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<bool>("reported");
+        using termination::Outcome;
+        QTest::newRow("raised") << true << int(Outcome::Ended) << true;
+        QTest::newRow("Failed") << false << int(Outcome::Failed) << true;
+        QTest::newRow("Ended") << false << int(Outcome::Ended) << false;
+        QTest::newRow("Gone") << false << int(Outcome::Gone) << false;
+        QTest::newRow("Denied") << false << int(Outcome::Denied) << false;
+        QTest::newRow("Invalid") << false << int(Outcome::Invalid) << false;
+    }
     void failedTerminationShowsStoredText2AndTheExitCode()
     {
-        mRaiseOnKill = true;
+        QFETCH(bool, raise);
+        QFETCH(int, outcome);
+        QFETCH(bool, reported);
+        mRaiseOnKill = raise;
+        mKillOutcome = static_cast<termination::Outcome>(outcome);
         clickRow(2);
         command("KillAction")->trigger();
-        QCOMPARE(mMessages, QStringList{QStringLiteral("Could not end the process. Exit code: 0")});
-        QCOMPARE(mMessages.first(), StoredTexts::text(2) + "0");
+        if (reported) {
+            QCOMPARE(mMessages,
+                     QStringList{QStringLiteral("Could not end the process. Exit code: 0")});
+            QCOMPARE(mMessages.first(), StoredTexts::text(2) + "0");
+        } else {
+            QCOMPARE(mMessages, QStringList{});
+        }
         QCOMPARE(mSnapshot.snapshotsTaken, 2);
     }
 

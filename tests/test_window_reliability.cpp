@@ -201,7 +201,7 @@ private slots:
             {"bytes that are not UTF-8", "zb\xff\xfe-bad\xc3", {}, {},
              QStringLiteral("zb\uFFFD\uFFFD-bad\uFFFD")},
             {"a right-to-left override", "zb\xe2\x80\xaegpj.sh", {}, {},
-             QString::fromUtf8("zb\u202Egpj.sh")},
+             QStringLiteral("zb\\u202egpj.sh")},
             {"a 15-byte cut of a longer argv[0]", {}, cut, cut,
              QStringLiteral("zbtest-longname-of-child")},
             {"64 bytes", {}, wide, long64, QString::fromLatin1(long64)},

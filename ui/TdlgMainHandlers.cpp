@@ -81,13 +81,19 @@ void TdlgMain::KillActionExecute()
 {
     constexpr UINT kExitCode = 0;
     if (const procObject *object = mRows->object(ListBox1->selectedRow())) {
+        bool failed = false;
         try {
             const PROCESSENTRY32 entry = object->Entry();
-            mCalls.terminate(entry.th32ProcessID, kKillWaitMs);
+            // A refusal or a process already gone is left to the refreshed list to show;
+            // a system that could not act at all is a failure of the termination.
+            failed = mCalls.terminate(entry.th32ProcessID, kKillWaitMs) ==
+                     termination::Outcome::Failed;
         } catch (...) {
+            failed = true;
+        }
+        if (failed)
             mCalls.showMessage(this, StoredTexts::text(StoredTexts::kTerminationFailure) +
                                          QString::number(kExitCode));
-        }
     }
     RefreshProcessList();
 }

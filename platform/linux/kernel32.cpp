@@ -11,7 +11,9 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -58,16 +60,40 @@ std::string programDirectory()
     return exe.substr(0, exe.rfind('/'));
 }
 
+// Loads the module at path if it is a file only root or the user who runs the program
+// can have written: a regular file, not a symbolic link, owned by root or by the real
+// user, writable by neither group nor others. Anyone else's file beside a copy of the
+// program (in /tmp, say) would otherwise run as this user. The file is opened once and
+// loaded through its descriptor, so the file checked is the file loaded.
+void *loadTrusted(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        (st.st_uid != 0 && st.st_uid != ::getuid()) || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    void *module = ::dlopen(("/proc/self/fd/" + std::to_string(fd)).c_str(), RTLD_NOW | RTLD_LOCAL);
+    // A loaded module keeps its descriptor: the loader knows it by that name, and would
+    // take a later module given the same number for this one.
+    if (!module)
+        ::close(fd);
+    return module;
+}
+
 void *openModule(const std::string &name)
 {
     // A bare name is never handed to dlopen, which would search LD_LIBRARY_PATH.
     if (name.find('/') != std::string::npos)
-        return ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+        return loadTrusted(name);
     const std::string dir = programDirectory();
     if (dir.empty())
         return nullptr;
     for (const char *sub : {"/", "/../lib/zembrot/"}) {
-        if (void *m = ::dlopen((dir + sub + name).c_str(), RTLD_NOW | RTLD_LOCAL))
+        if (void *m = loadTrusted(dir + sub + name))
             return m;
     }
     return nullptr;

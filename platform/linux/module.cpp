@@ -4,10 +4,12 @@
 
 #include "procfs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -15,7 +17,10 @@
 #include <variant>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -111,20 +116,27 @@ HandleTable &handles()
     return table;
 }
 
-// The start time of every process the latest snapshot listed. A process may be opened
-// for termination only if it is the one listed: same identifier, same start time.
-// A flat list in snapshot order: built in one pass and one allocation per snapshot,
-// searched only when a process is opened for termination.
+// What tells a listed process apart from a later one under the same identifier.
+struct Listed {
+    DWORD pid = 0;
+    std::uint64_t startTime = 0; // clock ticks after boot
+    std::uint64_t inode = 0;     // its pidfs inode, where one was taken; else 0
+};
+
+// Every process the latest snapshot listed. A process may be opened for termination
+// only if it is the one listed there. A flat list in snapshot order: built in one pass
+// and one allocation per snapshot, searched only when a process is opened to be ended.
 struct Register {
     std::mutex mutex;
-    std::vector<std::pair<DWORD, std::uint64_t>> started;
+    std::vector<Listed> started;
+    std::uint64_t takenAt = 0; // boot time (ns) before the snapshot read its first process
 
-    // The start time listed for the identifier (its first listing), if any.
-    std::optional<std::uint64_t> find(DWORD processId) const
+    // The listing of the identifier (its first one), if any.
+    std::optional<Listed> find(DWORD processId) const
     {
-        for (const auto &[id, start] : started) {
-            if (id == processId)
-                return start;
+        for (const auto &l : started) {
+            if (l.pid == processId)
+                return l;
         }
         return std::nullopt;
     }
@@ -152,6 +164,127 @@ int pidfdSendSignal(int pidfd, int sig)
     return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, sig, nullptr, 0));
 }
 
+// The Windows error for a failed system call: a process that is not there, a refusal,
+// or the system out of what it needs to act (never reported as a process not there).
+DWORD errorOf(int errnum)
+{
+    switch (errnum) {
+    case ESRCH:
+    case ENOENT:
+        return ERROR_NOT_FOUND;
+    case EPERM:
+    case EACCES:
+        return ERROR_ACCESS_DENIED;
+    case EMFILE:
+    case ENFILE:
+        return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case ENOSYS:
+        return ERROR_CALL_NOT_IMPLEMENTED;
+    default:
+        return ERROR_GEN_FAILURE;
+    }
+}
+
+std::uint64_t bootTimeNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u +
+           static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+// Whether a process that started in this clock tick started before the moment: start
+// times count ticks after boot, the moment is in nanoseconds of the same clock.
+bool startedBefore(std::uint64_t startTick, std::uint64_t momentNs)
+{
+    static const auto nsPerTick = static_cast<std::uint64_t>(1000000000 / ::sysconf(_SC_CLK_TCK));
+    return (startTick + 1) * nsPerTick <= momentNs;
+}
+
+// The pidfs inode of a pidfd: it names one process for the whole boot. 0 on kernels
+// whose pidfds share one anonymous inode (before pidfs, Linux 6.9).
+std::uint64_t pidfsInode(int pidfd)
+{
+    constexpr long kPidfsMagic = 0x50494446;
+    struct statfs fs {};
+    struct stat st {};
+    if (::fstatfs(pidfd, &fs) != 0 || fs.f_type != kPidfsMagic || ::fstat(pidfd, &st) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(st.st_ino);
+}
+
+// A pidfd opened by number names the process that holds that number in this program's
+// PID namespace, which need not be the namespace of the /proc the list was read from.
+// Reading the pidfd's own number through that /proc ties the two: ERROR_SUCCESS when
+// the pidfd names the process holding pid there now, with its start time in *started.
+DWORD holdsListedNumber(int pidfd, pid_t pid, std::uint64_t *started)
+{
+    int error = 0;
+    // Read before the number: the process holds it still afterwards, so it held it
+    // while its stat was read.
+    const auto start = procfs::readStartTime(procRoot(), pid, &error);
+    if (!start)
+        return errorOf(error);
+    const auto number = procfs::readPidfdNumber(procRoot(), pidfd, &error);
+    if (!number) {
+        // No fdinfo of its own there: the program is not in that /proc's namespace and
+        // cannot tell which of its processes the listed number names.
+        return error == ENOENT ? ERROR_ACCESS_DENIED : errorOf(error);
+    }
+    if (*number != pid)
+        return ERROR_NOT_FOUND; // ended, or another process than the one listed
+    *started = *start;
+    return ERROR_SUCCESS;
+}
+
+// Whether the process a pidfd names, which holds the listed number now and started in
+// the listed tick, is the very process the snapshot listed.
+bool isTheListedProcess(int pidfd, const Listed &listing, std::uint64_t takenAt)
+{
+    // Started before the snapshot began: it held the number when the snapshot read it,
+    // since a number passes to another process only once its holder is gone.
+    if (startedBefore(listing.startTime, takenAt))
+        return true;
+    // Started within a tick of the snapshot: another process may have started in the
+    // same tick under the same number, which the start time cannot tell apart. The
+    // snapshot took such a process's pidfs inode where the kernel has one.
+    const std::uint64_t inode = pidfsInode(pidfd);
+    if (inode != 0)
+        return listing.inode == inode;
+    return true; // no pidfs: the start time is all there is to go on
+}
+
+// Takes the pidfs inode of each record that started within a tick of the snapshot,
+// where the kernel has pidfs, and reads it again through its pidfd so that the record
+// and the inode are of one process.
+void identifyRecent(std::vector<procfs::ProcessRecord> &records, std::vector<std::uint64_t> &inodes,
+                    std::uint64_t takenAt)
+{
+    inodes.assign(records.size(), 0);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        auto &record = records[i];
+        if (startedBefore(record.startTime, takenAt))
+            continue;
+        const auto pid = static_cast<pid_t>(record.entry.th32ProcessID);
+        const int fd = pidfdOpen(pid);
+        if (fd < 0)
+            continue;
+        if (const std::uint64_t inode = pidfsInode(fd)) {
+            // Read again while the pidfd is open; if its process holds the number after
+            // the read, the record read is of that process and of no other.
+            auto again = procfs::readProcess(procRoot(), pid);
+            if (again && again->startTime == record.startTime &&
+                procfs::readPidfdNumber(procRoot(), fd) == pid) {
+                record = *again;
+                inodes[i] = inode;
+            }
+        }
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 ZB_EXPORT HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD /*processId*/)
@@ -162,15 +295,21 @@ ZB_EXPORT HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD /*processId*/)
     }
     try {
         Snapshot snap;
+        const std::uint64_t takenAt = bootTimeNs();
         snap.records = procfs::readProcesses(procRoot());
+        std::vector<std::uint64_t> inodes;
+        identifyRecent(snap.records, inodes, takenAt);
         {
             Register &reg = listed();
-            std::vector<std::pair<DWORD, std::uint64_t>> started;
+            std::vector<Listed> started;
             started.reserve(snap.records.size());
-            for (const auto &r : snap.records)
-                started.emplace_back(r.entry.th32ProcessID, r.startTime);
+            for (std::size_t i = 0; i < snap.records.size(); ++i) {
+                const auto &r = snap.records[i];
+                started.push_back({r.entry.th32ProcessID, r.startTime, inodes[i]});
+            }
             std::lock_guard lock(reg.mutex);
             reg.started.swap(started);
+            reg.takenAt = takenAt;
         }
         return handles().add(std::move(snap));
     } catch (const std::bad_alloc &) {
@@ -224,25 +363,34 @@ ZB_EXPORT HANDLE OpenProcess(DWORD desiredAccess, BOOL /*inheritHandle*/, DWORD 
     const auto pid = static_cast<pid_t>(processId);
     const int fd = pidfdOpen(pid);
     if (fd < 0) {
-        tLastError = errno == EPERM ? ERROR_ACCESS_DENIED : ERROR_NOT_FOUND;
+        tLastError = errorOf(errno);
         return nullptr;
     }
-    const auto now = procfs::readStartTime(procRoot(), pid);
-    Process process(fd, desiredAccess, pid, now.value_or(0));
+    std::uint64_t started = 0;
     if (desiredAccess & PROCESS_TERMINATE) {
-        // The pidfd pins the process: if it is the one listed now, it stays that one.
-        // If the identifier was reused after the snapshot, the start time differs.
-        std::optional<std::uint64_t> expected;
+        std::optional<Listed> listing;
+        std::uint64_t takenAt = 0;
         {
             Register &reg = listed();
             std::lock_guard lock(reg.mutex);
-            expected = reg.find(processId);
+            listing = reg.find(processId);
+            takenAt = reg.takenAt;
         }
-        if (!expected || !now || *expected != *now) {
-            tLastError = ERROR_NOT_FOUND;
+        // The pidfd names one process for as long as it is open: the signal reaches that
+        // process or none. It must be the one the snapshot listed under this number.
+        DWORD error = listing ? holdsListedNumber(fd, pid, &started) : ERROR_NOT_FOUND;
+        if (error == ERROR_SUCCESS &&
+            (started != listing->startTime || !isTheListedProcess(fd, *listing, takenAt)))
+            error = ERROR_NOT_FOUND;
+        if (error != ERROR_SUCCESS) {
+            ::close(fd);
+            tLastError = error;
             return nullptr;
         }
+    } else {
+        started = procfs::readStartTime(procRoot(), pid).value_or(0);
     }
+    Process process(fd, desiredAccess, pid, started);
     try {
         return handles().add(std::move(process));
     } catch (const std::bad_alloc &) {
@@ -299,7 +447,7 @@ ZB_EXPORT DWORD WaitForSingleObject(HANDLE object, DWORD timeoutMs)
     pid_t pid = 0;
     std::uint64_t startTime = 0;
     const bool found = handles().with<Process>(object, [&](Process &p) {
-        fd = ::dup(p.pidfd);
+        fd = ::fcntl(p.pidfd, F_DUPFD_CLOEXEC, 0);
         pid = p.pid;
         startTime = p.startTime;
         return true;
@@ -309,9 +457,16 @@ ZB_EXPORT DWORD WaitForSingleObject(HANDLE object, DWORD timeoutMs)
         return WAIT_FAILED;
     }
     pollfd pfd{fd, POLLIN, 0};
-    const int timeout = timeoutMs > static_cast<DWORD>(INT_MAX) ? -1 : static_cast<int>(timeoutMs);
+    const bool forever = timeoutMs > static_cast<DWORD>(INT_MAX);
     int n;
     do {
+        // A signal interrupts the poll; what is left of the time is waited, not all of it.
+        int timeout = -1;
+        if (!forever) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+        }
         n = ::poll(&pfd, 1, timeout);
     } while (n < 0 && errno == EINTR);
     ::close(fd);
@@ -321,7 +476,7 @@ ZB_EXPORT DWORD WaitForSingleObject(HANDLE object, DWORD timeoutMs)
     }
     if (n == 0)
         return WAIT_TIMEOUT;
-    if (timeout >= 0 && startTime != 0)
+    if (!forever && startTime != 0)
         awaitReaping(pid, startTime, deadline);
     return WAIT_OBJECT_0;
 }

@@ -1,6 +1,7 @@
 #include "procfs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -243,25 +244,90 @@ std::vector<ProcessRecord> readProcesses(const std::string &root)
     return records;
 }
 
-std::optional<std::uint64_t> readStartTime(const std::string &root, long pid)
+namespace {
+
+// Reads root/pid/name into buf; the length read, or -1 with errno set.
+ssize_t readProcessFile(const std::string &root, long pid, const char *name, char *buf,
+                        std::size_t size, Until until, int *error)
 {
-    const int rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (rootFd < 0)
+    const std::string path = root + "/" + std::to_string(pid) + "/" + name;
+    const ssize_t len = readSmallFile(AT_FDCWD, path.c_str(), buf, size, until);
+    if (len < 0 && error)
+        *error = errno;
+    return len;
+}
+
+std::optional<StatFields> readStat(const std::string &root, long pid, char (&stat)[1024],
+                                   int *error)
+{
+    const ssize_t len = readProcessFile(root, pid, "stat", stat, sizeof stat, Until::LineEnd, error);
+    if (len < 0)
         return std::nullopt;
-    const std::string name = std::to_string(pid);
-    const int pidFd = ::openat(rootFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ::close(rootFd);
-    if (pidFd < 0)
+    auto fields = parseStat(std::string_view(stat, static_cast<std::size_t>(len)));
+    if (!fields || fields->pid != pid) {
+        if (error)
+            *error = ESRCH;
         return std::nullopt;
+    }
+    return fields;
+}
+
+} // namespace
+
+std::optional<ProcessRecord> readProcess(const std::string &root, long pid, int *error)
+{
     char stat[1024];
-    const ssize_t len = readSmallFile(pidFd, "stat", stat, sizeof stat);
-    ::close(pidFd);
-    if (len <= 0)
+    const auto fields = readStat(root, pid, stat, error);
+    if (!fields)
         return std::nullopt;
-    const auto fields = parseStat(std::string_view(stat, static_cast<std::size_t>(len)));
-    if (!fields || fields->pid != pid)
+    char cmdline[4096];
+    std::string_view args;
+    if (nameNeedsCmdline(fields->comm, fields->flags)) {
+        const ssize_t n =
+            readProcessFile(root, pid, "cmdline", cmdline, sizeof cmdline, Until::FirstNul, nullptr);
+        if (n > 0)
+            args = std::string_view(cmdline, static_cast<std::size_t>(n));
+    }
+    return makeRecord(*fields, processName(fields->comm, fields->flags, args));
+}
+
+std::optional<std::uint64_t> readStartTime(const std::string &root, long pid, int *error)
+{
+    char stat[1024];
+    const auto fields = readStat(root, pid, stat, error);
+    if (!fields)
         return std::nullopt;
     return fields->startTime;
+}
+
+std::optional<long> readPidfdNumber(const std::string &root, int pidfd, int *error)
+{
+    const std::string path = root + "/self/fdinfo/" + std::to_string(pidfd);
+    char info[1024];
+    const ssize_t len = readSmallFile(AT_FDCWD, path.c_str(), info, sizeof info - 1);
+    if (len < 0) {
+        if (error)
+            *error = errno;
+        return std::nullopt;
+    }
+    const std::string_view text(info, static_cast<std::size_t>(len));
+    for (std::size_t at = 0; at < text.size();) {
+        const auto end = std::min(text.find('\n', at), text.size());
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.substr(0, 4) != "Pid:")
+            continue;
+        line.remove_prefix(4);
+        while (!line.empty() && (line.front() == '\t' || line.front() == ' '))
+            line.remove_prefix(1);
+        long number = 0;
+        if (toNumber(line, number))
+            return number;
+        break;
+    }
+    if (error)
+        *error = EINVAL; // a descriptor that is no pidfd
+    return std::nullopt;
 }
 
 } // namespace procfs

@@ -59,7 +59,19 @@ ProcessRecord makeRecord(const StatFields &stat, std::string_view name);
 // read is skipped; a missing or unreadable root gives an empty list.
 std::vector<ProcessRecord> readProcesses(const std::string &root = "/proc");
 
-// Reads the start time of one process, nullopt when it cannot be read.
-std::optional<std::uint64_t> readStartTime(const std::string &root, long pid);
+// Reads one process under root as readProcesses does; nullopt when it cannot be read,
+// with the reason (an errno value) in *error when error is given.
+std::optional<ProcessRecord> readProcess(const std::string &root, long pid, int *error = nullptr);
+
+// Reads the start time of one process; nullopt when it cannot be read, with the reason
+// (an errno value) in *error when error is given.
+std::optional<std::uint64_t> readStartTime(const std::string &root, long pid,
+                                           int *error = nullptr);
+
+// The number the process a pidfd of this process names has in the PID namespace of the
+// /proc under root: the "Pid:" of root/self/fdinfo/FD. 0 when the process has no number
+// there, -1 when it has ended. nullopt when it cannot be read (ENOENT: this process has
+// no number in that namespace), with the reason in *error when error is given.
+std::optional<long> readPidfdNumber(const std::string &root, int pidfd, int *error = nullptr);
 
 } // namespace procfs

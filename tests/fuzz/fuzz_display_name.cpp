@@ -7,6 +7,8 @@
 
 #include "platform/winapi.h"
 
+#include <QList>
+
 #include <cstring>
 #include <vector>
 
@@ -64,9 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(text.data() == entry.szExeFile && text.size() <= MAX_PATH);
     FUZZ_CHECK(std::memchr(text.data(), '\0', text.size()) == nullptr);
     FUZZ_CHECK(text.size() == MAX_PATH || entry.szExeFile[text.size()] == '\0');
-    // A row is one line: nothing in the shown name breaks it.
-    for (const QChar c : displayname::of(entry))
-        FUZZ_CHECK(c.category() != QChar::Other_Control && c.category() != QChar::Separator_Line &&
-                   c.category() != QChar::Separator_Paragraph);
+    // A row is one line that reads as what it is: nothing in the shown name breaks it,
+    // and no format character (bidirectional overrides, zero-width characters, tags)
+    // changes how the rest reads.
+    for (const char32_t c : displayname::of(entry).toUcs4()) {
+        const auto category = QChar::category(c);
+        FUZZ_CHECK(category != QChar::Other_Control && category != QChar::Separator_Line &&
+                   category != QChar::Separator_Paragraph && category != QChar::Other_Format);
+    }
     return 0;
 }

@@ -6,12 +6,18 @@
 // process, which mounts a fresh /proc, lists a child, ends and reaps it without the
 // program, starts a newcomer on the freed identifier through ns_last_pid, and tries to
 // end the stale row. Everything in the namespace dies with its first process.
+//
+// With the argument "same-tick" the newcomer starts within the clock tick (10 ms) the
+// listed child started in, so that both carry the same start time: only the pidfs
+// inode the snapshot took tells them apart (skipped on kernels without pidfs).
 
 #include "Child.h"
+#include "PidNamespace.h"
 #include "ProcessRows.h"
 #include "Termination.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,31 +31,20 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kPass = 0;
-constexpr int kFail = 1;
-constexpr int kSkip = 77;
-
-int report(int code, const std::string &text)
-{
-    std::printf("%s %s\n", code == kPass ? "PASS" : code == kSkip ? "SKIP" : "FAIL", text.c_str());
-    std::fflush(stdout);
-    return code;
-}
-
-pid_t startSleeper()
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        for (;;)
-            ::pause();
-    }
-    return pid;
-}
+using pidns::giveNextIdentifier;
+using pidns::kFail;
+using pidns::kPass;
+using pidns::kSkip;
+using pidns::report;
+using pidns::rowOf;
+using pidns::startSleeper;
 
 std::optional<unsigned long long> startTime(pid_t pid)
 {
@@ -77,31 +72,99 @@ unsigned long long ticksSinceBoot()
            static_cast<unsigned long long>(now.tv_nsec) * hz / 1000000000ull;
 }
 
-bool giveNextIdentifier(pid_t pid)
+bool kernelHasPidfs()
 {
-    std::ofstream last("/proc/sys/kernel/ns_last_pid");
-    last << (pid - 1);
-    last.flush();
-    return static_cast<bool>(last);
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, ::getpid(), 0));
+    struct statfs fs {};
+    const bool pidfs = fd >= 0 && ::fstatfs(fd, &fs) == 0 && fs.f_type == 0x50494446;
+    if (fd >= 0)
+        ::close(fd);
+    return pidfs;
 }
 
-// Runs as the namespace's first process.
-int insideNamespace()
+// Reaps a child that was sent SIGKILL, polling closely so that the case stays within
+// one clock tick; bounded like every wait.
+bool reapPromptly(pid_t pid)
 {
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return report(kSkip, std::string("mounts cannot be made private: ") + std::strerror(errno));
-    if (::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
-        return report(kSkip, std::string("no /proc of its own: ") + std::strerror(errno));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid)
+            return true;
+        if (r < 0 && errno != EINTR)
+            return false;
+        ::usleep(50);
+    }
+    return false;
+}
 
+// The same-tick case: lists a child that has just started, ends and reaps it, and starts
+// a newcomer on its identifier in the same clock tick. Tries until the two share a tick.
+int sameTick()
+{
+    // Each try takes a few milliseconds; on a loaded machine or under the sanitizers
+    // most of them cross into the next tick.
+    constexpr int kAttempts = 200;
+    if (!kernelHasPidfs())
+        return report(kSkip, "no pidfs in this kernel: a newcomer in the listed process's "
+                             "clock tick cannot be told apart");
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        // Start right after a tick begins, so that all of it fits in that tick.
+        const auto tick = ticksSinceBoot();
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        while (ticksSinceBoot() == tick && std::chrono::steady_clock::now() < giveUp) {
+        }
+        const pid_t listed = startSleeper();
+        if (listed < 0)
+            return report(kFail, "fork failed");
+        ProcessRows rows;
+        rows.fill();
+        const procObject *row = rowOf(rows, listed);
+        const auto listedStart = startTime(listed);
+        ::kill(listed, SIGKILL);
+        if (!reapPromptly(listed))
+            return report(kFail, "the listed child was not reaped");
+        if (!row || !listedStart)
+            return report(kFail, "the child is not listed in the namespace's snapshot");
+        if (!giveNextIdentifier(listed))
+            return report(kSkip, std::string("ns_last_pid cannot be written: ") + std::strerror(errno));
+        const pid_t newcomer = startSleeper();
+        if (newcomer <= 0)
+            return report(kFail, "fork failed");
+        const auto newcomerStart = startTime(newcomer);
+        if (newcomer != listed || newcomerStart != listedStart) {
+            ::kill(newcomer, SIGKILL);
+            reapPromptly(newcomer);
+            if (newcomer != listed)
+                return report(kFail, "the newcomer did not get the freed identifier");
+            continue; // a tick passed in between: again
+        }
+        const auto outcome = termination::terminate(row->Entry().th32ProcessID, 200);
+        const bool survived = !reapChild(newcomer, 200).has_value();
+        ::kill(newcomer, SIGKILL);
+        reapChild(newcomer, 5000);
+        if (!survived)
+            return report(kFail, "the stale row ended a newcomer of the same clock tick");
+        if (outcome != termination::Outcome::Gone)
+            return report(kFail, "the stale row was not refused as gone");
+        return report(kPass, "newcomer on pid " + std::to_string(newcomer) + " in tick " +
+                                 std::to_string(*newcomerStart) + " left alone (attempt " +
+                                 std::to_string(attempt + 1) + ")");
+    }
+    return report(kSkip, "no newcomer started within the listed child's clock tick in " +
+                             std::to_string(kAttempts) + " tries");
+}
+
+// The stale case, as the namespace's first process.
+int stale()
+{
     const pid_t listed = startSleeper();
     if (listed < 0)
         return report(kFail, "fork failed");
     ProcessRows rows;
     rows.fill();
-    const procObject *row = nullptr;
-    for (int i = 0; i < rows.rowCount(); ++i)
-        if (rows.object(i)->Entry().th32ProcessID == static_cast<DWORD>(listed))
-            row = rows.object(i);
+    const procObject *row = rowOf(rows, listed);
     const auto listedStart = startTime(listed);
     if (!row || !listedStart) {
         ::kill(listed, SIGKILL);
@@ -156,30 +219,8 @@ int insideNamespace()
 
 } // namespace
 
-int main()
+int main(int argc, char *argv[])
 {
-    if (::geteuid() != 0)
-        return report(kSkip, "needs root for a PID namespace of its own");
-    if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0)
-        return report(kSkip, std::string("unshare refused: ") + std::strerror(errno));
-    const pid_t first = ::fork();
-    if (first < 0)
-        return report(kSkip,
-                      std::string("no process in the new namespace: ") + std::strerror(errno));
-    if (first == 0) {
-        // If this program dies, the namespace goes with it. (Its parent is outside the
-        // namespace, so getppid() reads 0 here and cannot tell whether it already has.)
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        std::exit(insideNamespace());
-    }
-    auto status = reapChild(first, 15000);
-    if (!status) {
-        ::kill(first, SIGKILL);
-        reapChild(first, 5000);
-    }
-    // Past unshare this process can start no thread, which a sanitizer's exit-time leak
-    // check needs; the namespace's first process ran that check for the work done.
-    ::_exit(!status              ? report(kFail, "the namespace's first process did not finish")
-            : WIFEXITED(*status) ? WEXITSTATUS(*status)
-                                 : report(kFail, "the namespace's first process was killed"));
+    const bool sameTickCase = argc > 1 && std::string(argv[1]) == "same-tick";
+    pidns::runInPrivateNamespace(sameTickCase ? sameTick : stale);
 }

@@ -1,0 +1,158 @@
+#include "CommandLine.h"
+
+#include "zembrot/version.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include <unistd.h>
+
+namespace zembrot {
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kNoDisplay = 1;
+
+std::string version()
+{
+    return std::to_string(ZEMBROT_VERSION_MAJOR) + "." + std::to_string(ZEMBROT_VERSION_MINOR) +
+           "." + std::to_string(ZEMBROT_VERSION_PATCH);
+}
+
+const char *const kUsage =
+    "Usage: zembrot [--help | --version]\n"
+    "Lists the running processes, shows the recorded fields of the one selected and\n"
+    "ends it at once when asked (SIGKILL, without confirmation).\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "The window opens on the display named by DISPLAY or WAYLAND_DISPLAY; QT_QPA_PLATFORM\n"
+    "chooses the toolkit's platform. No other arguments are taken.\n";
+
+bool set(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value && *value;
+}
+
+// The messages Qt gave while the guard stood, passed on when it goes.
+struct Held {
+    std::mutex mutex;
+    std::vector<std::pair<QtMsgType, std::string>> messages;
+    QtMessageHandler previous = nullptr;
+};
+
+Held &held()
+{
+    static Held h;
+    return h;
+}
+
+void guardMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtFatalMsg) {
+        std::fputs("zembrot: cannot open a window: no display could be reached through the "
+                   "platform plugin (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM)\n",
+                   stderr);
+        ::_exit(kNoDisplay);
+    }
+    Held &h = held();
+    std::lock_guard lock(h.mutex);
+    h.messages.emplace_back(type, message.toStdString());
+}
+
+} // namespace
+
+CommandLine CommandLine::read(int argc, const char *const argv[])
+{
+    CommandLine line;
+    bool help = false;
+    bool showVersion = false;
+    for (int i = 1; i < argc && argv[i]; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help") {
+            help = true;
+        } else if (arg == "--version") {
+            showVersion = true;
+        } else {
+            // One line whatever the argument holds.
+            std::string shown;
+            for (const char c : arg)
+                shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+            line.action = Action::Refuse;
+            line.text = "zembrot: unknown argument '" + shown +
+                        "' (it takes only --help or --version)\n";
+            return line;
+        }
+    }
+    if (help) {
+        line.action = Action::Help;
+        line.text = kUsage;
+    } else if (showVersion) {
+        line.action = Action::Version;
+        line.text = "zembrot " + version() + "\n";
+    }
+    return line;
+}
+
+std::optional<int> CommandLine::finish() const
+{
+    switch (action) {
+    case Action::Run:
+        return std::nullopt;
+    case Action::Refuse:
+        std::fputs(text.c_str(), stderr);
+        return kUsageError;
+    case Action::Help:
+    case Action::Version:
+        std::fputs(text.c_str(), stdout);
+        return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+    return std::nullopt;
+}
+
+QtArguments::QtArguments(const char *program)
+    : mProgram(program && *program ? program : "zembrot")
+{
+    argv[0] = mProgram.data();
+    argv[1] = nullptr;
+}
+
+StartGuard::StartGuard()
+{
+    held().previous = qInstallMessageHandler(guardMessages);
+}
+
+StartGuard::~StartGuard()
+{
+    Held &h = held();
+    qInstallMessageHandler(h.previous);
+    std::vector<std::pair<QtMsgType, std::string>> messages;
+    {
+        std::lock_guard lock(h.mutex);
+        messages.swap(h.messages);
+    }
+    if (!h.previous)
+        return;
+    for (const auto &[type, text] : messages)
+        h.previous(type, QMessageLogContext(), QString::fromStdString(text));
+}
+
+std::optional<int> StartGuard::withoutDisplay()
+{
+    if (set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY"))
+        return std::nullopt;
+    std::fputs("zembrot: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not "
+               "set)\n",
+               stderr);
+    return kNoDisplay;
+}
+
+} // namespace zembrot
