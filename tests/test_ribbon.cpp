@@ -97,7 +97,8 @@ private slots:
     {
         QTest::addColumn<QString>("way");
         for (const char *way : {"caption Close", "command Close", "menu item", "menu button",
-                                "menu key C", "floating command Close"})
+                                "menu key C", "menu from the keyboard, Enter",
+                                "floating command Close"})
             QTest::newRow(way) << way;
     }
     void everyCloseEndsTheProgram()
@@ -108,6 +109,11 @@ private slots:
                 QTest::mouseClick(ribbon()->closeButton(), Qt::LeftButton);
             } else if (way == "command Close") {
                 QTest::mouseClick(child<GlowButton>("AdvGlowButton4"), Qt::LeftButton);
+            } else if (way == "menu from the keyboard, Enter") {
+                QTest::keyClick(child("ListBox1"), Qt::Key_Alt);
+                QTest::keyClick(child("ListBox1"), Qt::Key_F);
+                QVERIFY(qobject_cast<MenuItem *>(QApplication::focusWidget()));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             } else if (way == "floating command Close") {
                 QVERIFY(floatByDragging(actions()));
                 QTest::mouseClick(child<GlowButton>("AdvGlowButton4"), Qt::LeftButton);
