@@ -7,14 +7,14 @@
 
 namespace {
 
-// The page tab list: no widget stands for it, so it lives as long as the ribbon's
-// interface, which removes it.
+// The page tab list. No widget stands for it; a plain object of the ribbon's does, so
+// that the accessibility cache removes the interface with the ribbon.
 class TabListAccessible : public QAccessibleInterface {
 public:
-    explicit TabListAccessible(Ribbon *ribbon) : mRibbon(ribbon) {}
+    TabListAccessible(Ribbon *ribbon, QObject *anchor) : mRibbon(ribbon), mAnchor(anchor) {}
 
     bool isValid() const override { return !mRibbon.isNull(); }
-    QObject *object() const override { return nullptr; }
+    QObject *object() const override { return mAnchor; }
     QWindow *window() const override
     {
         QAccessibleInterface *owner = parent();
@@ -69,19 +69,15 @@ public:
 
 private:
     QPointer<Ribbon> mRibbon;
+    QObject *mAnchor;
 };
 
 } // namespace
 
 RibbonAccessible::RibbonAccessible(Ribbon *ribbon)
-    : QAccessibleWidget(ribbon, QAccessible::Grouping)
+    : QAccessibleWidget(ribbon, QAccessible::Grouping), mTabListAnchor(new QObject(ribbon))
 {
-    mTabList = QAccessible::registerAccessibleInterface(new TabListAccessible(ribbon));
-}
-
-RibbonAccessible::~RibbonAccessible()
-{
-    QAccessible::deleteAccessibleInterface(mTabList);
+    QAccessible::registerAccessibleInterface(new TabListAccessible(ribbon, mTabListAnchor));
 }
 
 Ribbon *RibbonAccessible::ribbon() const
@@ -98,7 +94,7 @@ QString RibbonAccessible::text(QAccessible::Text t) const
 
 QAccessibleInterface *RibbonAccessible::tabList() const
 {
-    return QAccessible::accessibleInterface(mTabList);
+    return QAccessible::queryAccessibleInterface(mTabListAnchor);
 }
 
 // The ribbon's own children in order, the pages left out: they sit in the tab list.

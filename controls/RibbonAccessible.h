@@ -13,7 +13,6 @@ class RibbonPage;
 class RibbonAccessible : public QAccessibleWidget {
 public:
     explicit RibbonAccessible(Ribbon *ribbon);
-    ~RibbonAccessible() override;
 
     QString text(QAccessible::Text t) const override;
     int childCount() const override;
@@ -27,7 +26,7 @@ private:
     Ribbon *ribbon() const;
     QList<QWidget *> childWidgets() const;
 
-    QAccessible::Id mTabList = 0;
+    QObject *mTabListAnchor;
 };
 
 class RibbonPageAccessible : public QAccessibleWidget {
