@@ -7,7 +7,7 @@ namespace zembrot {
 
 // Sets the title "Zembrot" (the caption of the window and of its message boxes), the
 // application icon, the window's font, Tahoma 8 points, and the controls' interfaces
-// for assistive technology. Call once.
+// for assistive technology.
 void prepareApplication(QApplication &application);
 
 } // namespace zembrot

@@ -60,7 +60,7 @@ void TdlgMain::createKeyTips()
             return QPoint(tab.center().x(), tab.bottom() - 4);
         },
         [this] { AdvToolBarPager1->activatePage(AdvPage1); });
-    // Beside the application button's lower right, where its menu's name begins.
+    // Below the middle of the application button's round face.
     mKeyTips->add(
         u'F', btnLogo, [this] { return QPoint(btnLogo->width() / 2, btnLogo->height() - 12); },
         [this] { btnLogo->click(); });
