@@ -1,5 +1,7 @@
 #include "ApplicationButton.h"
 
+#include <QAccessible>
+#include <QEvent>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -13,6 +15,30 @@ ApplicationButton::ApplicationButton(const QString &picture, const QString &hotP
 }
 
 ApplicationButton::~ApplicationButton() = default;
+
+void ApplicationButton::setMenu(QWidget *menu)
+{
+    if (mMenu)
+        mMenu->removeEventFilter(this);
+    mMenu = menu;
+    if (mMenu)
+        mMenu->installEventFilter(this);
+}
+
+bool ApplicationButton::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mMenu && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        // The menu is a popup: it takes the button's release, and the pointer's leaving.
+        if (event->type() == QEvent::Hide)
+            resetLook();
+        QAccessible::State expanded;
+        expanded.expanded = true;
+        expanded.pressed = true;
+        QAccessibleStateChangeEvent change(this, expanded);
+        QAccessible::updateAccessibility(&change);
+    }
+    return HotButton::eventFilter(watched, event);
+}
 
 // The picture is a little taller than the button; it is centred and its shadow cut.
 QRectF ApplicationButton::pictureArea() const

@@ -110,9 +110,20 @@ void ApplicationMenu::keyPressEvent(QKeyEvent *event)
             entry.item->click();
             return;
         }
-    if (event->key() == Qt::Key_Escape) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
         hide();
         return;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        focusNextPrevChild(false);
+        return;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        focusNextPrevChild(true);
+        return;
+    default:
+        break;
     }
     QWidget::keyPressEvent(event);
 }

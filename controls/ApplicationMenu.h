@@ -3,7 +3,9 @@
 // column of command entries on a white area inside a gradient frame, and a strip of
 // buttons along its bottom edge. It closes on Escape, on a click outside it, and when
 // an entry or button is clicked, just before its command runs. While it is open each
-// entry shows its key tip, and typing the letter runs the entry.
+// entry shows its key tip, and typing the letter runs the entry; the arrow keys move
+// the focus among its entries and buttons, and Enter or Space runs the focused one.
+// Closing it gives the focus back to the control of the window that had it.
 
 #include "Styler.h"
 

@@ -73,7 +73,7 @@ void GlowButton::paintEvent(QPaintEvent *)
         paintGlow(painter);
     paintPicture(painter);
     paintTexts(painter);
-    if (isHot() && hasFocus()) {
+    if (hasFocus() && (isHot() || showsFocusCue())) {
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setPen(QPen(mStyler.palette().buttonFocus, 1, Qt::DotLine));
         painter.drawRect(rect().adjusted(2, 2, -3, -3));

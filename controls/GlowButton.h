@@ -3,7 +3,8 @@
 // it, then lit with the hot glow, and with the pressed glow while held down. It shows
 // a 32 by 32 picture at its left with its caption beside it (wrapped onto two lines
 // when it does not fit) and, optionally, a notes line below the caption. A '&' in the
-// caption marks its access key. Its focus is drawn only while it is hot.
+// caption marks its access key. Its focus is drawn while it is hot, and whenever the
+// keyboard brought the focus to it.
 
 #include "HotButton.h"
 #include "Styler.h"

@@ -79,6 +79,8 @@ void HintWindow::showHint(const QString &title, const QString &notes, QPoint poi
 {
     mTitle = title;
     mNotes = notes;
+    setAccessibleName(title.isEmpty() ? notes : title);
+    setAccessibleDescription(title.isEmpty() ? helpLine() : notes + u'\n' + helpLine());
     const Layout layout = layOut();
     resize(layout.size);
     QPainterPath outline;

@@ -13,6 +13,7 @@ KeyTip::KeyTip(const RibbonStyler &styler, QChar key, QWidget *parent)
     : QWidget(parent), mStyler(styler), mKey(key)
 {
     setObjectName(QStringLiteral("KeyTip") + key);
+    setAccessibleName(QString(key));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFont(fonts::tahoma(11, true));
     resize(kSize);

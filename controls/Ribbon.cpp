@@ -3,6 +3,7 @@
 #include "FlatButton.h"
 #include "RibbonPage.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -71,8 +72,17 @@ void Ribbon::activatePage(RibbonPage *page)
 {
     for (RibbonPage *each : mPages)
         each->setVisible(each == page);
+    const bool changed = mActive != page;
     mActive = page;
     update();
+    if (changed) {
+        QAccessible::State selected;
+        selected.selected = true;
+        for (RibbonPage *each : mPages) {
+            QAccessibleStateChangeEvent event(each, selected);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
     emit pageActivated(page);
 }
 

@@ -35,6 +35,7 @@ public:
     // Adds a page at its place within the ribbon; the first page added is the active one.
     RibbonPage *addPage(const QString &objectName, const QString &caption, const QRect &place);
     RibbonPage *activePage() const { return mActive; }
+    const std::vector<RibbonPage *> &pages() const { return mPages; }
     // Makes page the active page (the one whose tab shows in front).
     void activatePage(RibbonPage *page);
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Screenshots of the ribbon's moving parts on a virtual X server (800x700), written to
 # the given folder (default: shots/): the window as it opens, the open application
-# menu, the application button's hint, the key tips after Alt, and a floating tool
-# bar. Optional second argument: the build preset.
+# menu, the application button's hint, the key tips after Alt, a floating tool bar,
+# the keyboard focus on two buttons after Tab, and the application button once its
+# menu has closed again. Optional second argument: the build preset.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-shots}")
@@ -46,6 +47,21 @@ xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 800x700x24 -noreset" bash -
     start; hover 80 620; shot hint-status; stop
 
     start; xdotool key --window "$wid" alt; shot keytips; stop
+
+    # A row chosen with the keyboard, then Tab to Kill and to Refresh List.
+    start
+    xdotool key --window "$wid" Down; sleep 0.3
+    xdotool key --window "$wid" Tab; shot focus-kill
+    xdotool key --window "$wid" Tab; shot focus-refresh
+    stop
+
+    # The menu opened with the pointer and closed with Escape, the pointer moved away.
+    start
+    xdotool mousemove --window "$wid" 34 28 click 1; sleep 0.5
+    xdotool key Escape; xdotool mousemove --window "$wid" 300 400
+    shot menu-closed
+    stop
+    start; xdotool key --window "$wid" alt; sleep 0.3; xdotool key --window "$wid" f; shot menu-keyboard; stop
 
     # The first tool bar'"'"'s caption band: 4+3 across, 53+3+69-9 down.
     start

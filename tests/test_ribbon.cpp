@@ -97,7 +97,8 @@ private slots:
     {
         QTest::addColumn<QString>("way");
         for (const char *way : {"caption Close", "command Close", "menu item", "menu button",
-                                "menu key C", "floating command Close"})
+                                "menu key C", "menu from the keyboard, Enter",
+                                "floating command Close"})
             QTest::newRow(way) << way;
     }
     void everyCloseEndsTheProgram()
@@ -108,6 +109,11 @@ private slots:
                 QTest::mouseClick(ribbon()->closeButton(), Qt::LeftButton);
             } else if (way == "command Close") {
                 QTest::mouseClick(child<GlowButton>("AdvGlowButton4"), Qt::LeftButton);
+            } else if (way == "menu from the keyboard, Enter") {
+                QTest::keyClick(child("ListBox1"), Qt::Key_Alt);
+                QTest::keyClick(child("ListBox1"), Qt::Key_F);
+                QVERIFY(qobject_cast<MenuItem *>(QApplication::focusWidget()));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             } else if (way == "floating command Close") {
                 QVERIFY(floatByDragging(actions()));
                 QTest::mouseClick(child<GlowButton>("AdvGlowButton4"), Qt::LeftButton);
@@ -223,23 +229,27 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("activations");
         QTest::addColumn<int>("launches");
-        QTest::newRow("W selects the Actions tab") << int(Qt::Key_W) << 1 << 0;
-        QTest::newRow("I presses Internet") << int(Qt::Key_I) << 0 << 1;
-        QTest::newRow("Escape only hides") << int(Qt::Key_Escape) << 0 << 0;
-        QTest::newRow("another letter only hides") << int(Qt::Key_Q) << 0 << 0;
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("W selects the Actions tab") << int(Qt::Key_W) << 1 << 0 << false;
+        QTest::newRow("F opens the application menu") << int(Qt::Key_F) << 0 << 0 << true;
+        QTest::newRow("I presses Internet") << int(Qt::Key_I) << 0 << 1 << false;
+        QTest::newRow("Escape only hides") << int(Qt::Key_Escape) << 0 << 0 << false;
+        QTest::newRow("another letter only hides") << int(Qt::Key_Q) << 0 << 0 << false;
     }
     void altShowsKeyTipsAndTheNextKeyActs()
     {
         QFETCH(int, key);
         QFETCH(int, activations);
         QFETCH(int, launches);
+        QFETCH(bool, menu);
         auto *tips = child<KeyTips>("KeyTips");
         auto *list = child<ProcessListBox>("ListBox1");
         QSignalSpy activated(ribbon(), &Ribbon::pageActivated);
         QTest::keyClick(list, Qt::Key_Alt);
         QVERIFY(tips->isShown());
-        QCOMPARE(tips->keys(), QStringLiteral("WI"));
+        QCOMPARE(tips->keys(), QStringLiteral("WFI"));
         QVERIFY(child<KeyTip>("KeyTipW")->isVisible());
+        QVERIFY(child<KeyTip>("KeyTipF")->isVisible());
         QVERIFY(child<KeyTip>("KeyTipI")->isVisible());
 
         QTest::keyClick(list, Qt::Key(key));
@@ -251,6 +261,8 @@ private slots:
                      child<RibbonPage>("AdvPage1"));
         QCOMPARE(ribbon()->activePage(), child<RibbonPage>("AdvPage1"));
         QCOMPARE(mLaunches.size(), launches);
+        QCOMPARE(QApplication::activePopupWidget() == child<ApplicationMenu>("AdvPreviewMenu1"),
+                 menu);
         // The key went to the tips, not to the list's search.
         QCOMPARE(list->selectedRow(), -1);
     }

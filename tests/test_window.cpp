@@ -37,7 +37,10 @@ const Values kXorgValues{"2151678208", "0", "20", "0", "0", "4", "1", "-5"};
 // Counts the paint events a widget receives while it is watched.
 class PaintCounter : public QObject {
 public:
-    explicit PaintCounter(QWidget *watched) : mWatched(watched) { watched->installEventFilter(this); }
+    explicit PaintCounter(QWidget *watched) : mWatched(watched)
+    {
+        watched->installEventFilter(this);
+    }
     ~PaintCounter() override { mWatched->removeEventFilter(this); }
     int paints = 0;
 
@@ -429,11 +432,9 @@ private slots:
         QCOMPARE(name(list()), QStringLiteral("Processes"));
         QCOMPARE(name(killButton()), QStringLiteral("Kill Process"));
         QCOMPARE(name(child<QObject>("gbtnInternet")), QStringLiteral("Internet"));
-        QCOMPARE(name(child<QObject>("TheProcID")), QStringLiteral("Process ID"));
+        QCOMPARE(name(child<QObject>("TheProcID")), QString());
         clickRow(1);
-        QCOMPARE(QAccessible::queryAccessibleInterface(child<QObject>("TheProcID"))
-                     ->text(QAccessible::Description),
-                 QStringLiteral("20"));
+        QCOMPARE(name(child<QObject>("TheProcID")), QStringLiteral("20"));
 
         QAccessibleInterface *refresh =
             QAccessible::queryAccessibleInterface(child<QObject>("gbtnRefreshList"));

@@ -6,7 +6,8 @@ class QApplication;
 namespace zembrot {
 
 // Sets the title "Zembrot" (the caption of the window and of its message boxes), the
-// application icon and the window's font, Tahoma 8 points.
+// application icon, the window's font, Tahoma 8 points, and the controls' interfaces
+// for assistive technology.
 void prepareApplication(QApplication &application);
 
 } // namespace zembrot

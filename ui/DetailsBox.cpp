@@ -3,6 +3,7 @@
 #include "Fonts.h"
 #include "StyledPanel.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -59,7 +60,6 @@ void DetailsBox::createLabels()
 
         auto *value = new QLabel(this);
         value->setObjectName(QLatin1String(row.valueName));
-        value->setAccessibleName(QLatin1String(row.caption));
         value->setFont(fonts::tahoma(12, true));
         value->setAlignment(Qt::AlignCenter);
         value->setTextFormat(Qt::PlainText);
@@ -82,10 +82,15 @@ void DetailsBox::applyColours()
 void DetailsBox::showValues(const std::array<QString, kValueCount> &values)
 {
     for (std::size_t i = 0; i < values.size(); ++i) {
+        const QString shown = mValues[i]->text();
+        if (shown == values[i])
+            continue;
+        // A value label's name is its value, so both its name and its text change.
         mValues[i]->setText(values[i]);
-        // The label is named after its caption; assistive technology reads the value
-        // from its description.
-        mValues[i]->setAccessibleDescription(values[i]);
+        QAccessibleEvent renamed(mValues[i], QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+        QAccessibleTextUpdateEvent update(mValues[i], 0, shown, values[i]);
+        QAccessible::updateAccessibility(&update);
     }
 }
 

@@ -42,6 +42,7 @@ void TdlgMain::createApplicationMenu()
     AdvPreviewMenu1->setObjectName(QStringLiteral("AdvPreviewMenu1"));
     AdvPreviewMenu1->addItem(CloseAction, kPictures + QStringLiteral("menu-close.svg"), u'C');
     AdvPreviewMenu1->addButton(CloseAction, 75);
+    btnLogo->setMenu(AdvPreviewMenu1);
     connect(btnLogo, &QAbstractButton::pressed, this, [this] {
         AdvPreviewMenu1->popUpAt(
             AdvToolBarPager1->mapToGlobal(QPoint(AdvPage1->x(), Ribbon::kCaptionAreaHeight)));
@@ -59,6 +60,10 @@ void TdlgMain::createKeyTips()
             return QPoint(tab.center().x(), tab.bottom() - 4);
         },
         [this] { AdvToolBarPager1->activatePage(AdvPage1); });
+    // Below the middle of the application button's round face.
+    mKeyTips->add(
+        u'F', btnLogo, [this] { return QPoint(btnLogo->width() / 2, btnLogo->height() - 12); },
+        [this] { btnLogo->click(); });
     for (GlowButton *button : AdvPage1->findChildren<GlowButton *>()) {
         const QString caption = button->text();
         const qsizetype marker = caption.indexOf(u'&');

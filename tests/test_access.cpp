@@ -1,0 +1,272 @@
+// The window as assistive technology reads it (roles, names, texts, states, relations
+// of the controls' interfaces; their announcements need the accessibility bus, and
+// the whole-program test hears them) and as the keyboard works it (the
+// focus drawn once the keyboard moves it, Enter and Space, the application menu).
+
+#include "Application.h"
+#include "ApplicationButton.h"
+#include "ApplicationMenu.h"
+#include "DetailsBox.h"
+#include "FakeSnapshot.h"
+#include "FlatButton.h"
+#include "GlowButton.h"
+#include "MenuItem.h"
+#include "ProcessListBox.h"
+#include "TdlgMain.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+using Role = QAccessible::Role;
+
+QAccessibleInterface *interfaceOf(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+bool related(QAccessibleInterface *from, QAccessibleInterface *to, QAccessible::Relation relation)
+{
+    for (const auto &[other, kind] : from->relations(relation))
+        if (other == to && kind == relation)
+            return true;
+    return false;
+}
+} // namespace
+
+class AccessTest : public QObject {
+    Q_OBJECT
+
+    FakeSnapshot mSnapshot;
+    std::unique_ptr<TdlgMain> mWindow;
+
+    template <class T = QWidget> T *child(const char *name) const
+    {
+        auto *found = mWindow->findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("no child %s", name);
+        return found;
+    }
+    ProcessListBox *list() const { return child<ProcessListBox>("ListBox1"); }
+    void selectRow(int row) { list()->setCurrentIndex(list()->model()->index(row, 0)); }
+    ApplicationButton *orb() const { return child<ApplicationButton>("btnLogo"); }
+    ApplicationMenu *menu() const { return child<ApplicationMenu>("AdvPreviewMenu1"); }
+
+    // Every interface below iface, depth first; fails the test where a child does not
+    // name its parent back or is not found at its own index.
+    void collect(QAccessibleInterface *iface, QList<QAccessibleInterface *> &all)
+    {
+        all << iface;
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface *kid = iface->child(i);
+            QVERIFY2(kid, qPrintable(iface->text(QAccessible::Name)));
+            QCOMPARE(kid->parent(), iface);
+            QCOMPARE(iface->indexOfChild(kid), i);
+            collect(kid, all);
+        }
+    }
+    QAccessibleInterface *find(Role role, const QString &name)
+    {
+        QList<QAccessibleInterface *> all;
+        collect(interfaceOf(mWindow.get()), all);
+        for (QAccessibleInterface *iface : all)
+            if (iface->role() == role && iface->text(QAccessible::Name) == name)
+                return iface;
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        zembrot::prepareApplication(*qApp);
+        mSnapshot.processes = {{"bash", 10, 1, 1, 20, 0}, {"Xorg", 20, 1, 4, -5, 0x80400100}};
+    }
+    void init()
+    {
+        WindowCalls calls;
+        calls.toolHelp = mSnapshot.calls();
+        calls.shellOpen = [](const QByteArray &, INT) {};
+        calls.showMessage = [](QWidget *, const QString &) {};
+        mWindow = std::make_unique<TdlgMain>(std::move(calls));
+        mWindow->show();
+        QApplication::setActiveWindow(mWindow.get());
+        QVERIFY(QTest::qWaitForWindowActive(mWindow.get()));
+    }
+    void cleanup() { mWindow.reset(); }
+
+    void controlsReadAsTheirRoles_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parentName");
+        QTest::newRow("frame") << int(QAccessible::Window) << "Zembrot" << QString();
+        QTest::newRow("page tab") << int(QAccessible::PageTab) << "Actions" << QString();
+        QTest::newRow("first tool bar")
+            << int(QAccessible::ToolBar) << "Select a Process then Choose an Action"
+            << "Actions";
+        QTest::newRow("second tool bar") << int(QAccessible::ToolBar) << "Information"
+                                         << "Actions";
+        QTest::newRow("status bar") << int(QAccessible::StatusBar) << "Status bar" << QString();
+        QTest::newRow("status panel 0")
+            << int(QAccessible::StaticText) << "Version 2.0.1 - Jan 2010"
+            << "Status bar";
+        QTest::newRow("button, by caption") << int(QAccessible::Button) << "Refresh List"
+                                            << "Select a Process then Choose an Action";
+        QTest::newRow("button, access key dropped") << int(QAccessible::Button) << "Internet"
+                                                    << "Information";
+        QTest::newRow("caption button") << int(QAccessible::Button) << "Minimize"
+                                        << "Ribbon";
+        QTest::newRow("application button") << int(QAccessible::ButtonMenu) << "Application menu"
+                                            << "Ribbon";
+        QTest::newRow("caption label") << int(QAccessible::StaticText) << "Base Priority"
+                                       << "Selected Process Information";
+    }
+    void controlsReadAsTheirRoles()
+    {
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        QFETCH(QString, parentName);
+        QAccessibleInterface *iface = find(Role(role), name);
+        QVERIFY(iface);
+        if (!parentName.isNull())
+            QCOMPARE(iface->parent()->text(QAccessible::Name), parentName);
+        if (iface->textInterface())
+            QCOMPARE(iface->textInterface()->text(0, -1), name);
+    }
+
+    void ribbonTabsAndButtonsStates()
+    {
+        QAccessibleInterface *tab = find(QAccessible::PageTab, "Actions");
+        QVERIFY(tab);
+        QCOMPARE(tab->parent()->role(), QAccessible::PageTabList);
+        QVERIFY(tab->state().selected);
+        QVERIFY(tab->state().selectable);
+
+        QAccessibleInterface *kill = interfaceOf(child("gbtnKillProcess"));
+        QCOMPARE(kill->text(QAccessible::Name), QStringLiteral("Kill Process"));
+        QCOMPARE(kill->text(QAccessible::Description),
+                 QStringLiteral("Hard Kill the selected process"));
+        QVERIFY(kill->state().disabled);
+        selectRow(0);
+        QVERIFY(!kill->state().disabled);
+        QCOMPARE(interfaceOf(child("gbtnInternet"))->text(QAccessible::Accelerator),
+                 QKeySequence(QStringLiteral("Alt+I")).toString(QKeySequence::NativeText));
+    }
+
+    void valueLabelsReadTheirValuesTiedToTheirCaptions()
+    {
+        selectRow(1);
+        const auto values = child<DetailsBox>("mxContainer2")->values();
+        QCOMPARE(values[2], QStringLiteral("20"));
+        const char *const valueNames[] = {"TheFlags", "Thecount",   "TheProcID", "TheHeapId",
+                                          "TheModID", "TheThreads", "Theparent", "ThePrio"};
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            auto *value = child<QLabel>(valueNames[i]);
+            QAccessibleInterface *iface = interfaceOf(value);
+            QCOMPARE(iface->role(), QAccessible::StaticText);
+            QCOMPARE(iface->text(QAccessible::Name), values[i]);
+            QCOMPARE(iface->textInterface()->text(0, -1), values[i]);
+            QCOMPARE(iface->textInterface()->characterCount(), values[i].size());
+            QAccessibleInterface *caption =
+                interfaceOf(value->parentWidget()->findChildren<QLabel *>().at(int(1 + 2 * i)));
+            QVERIFY2(related(iface, caption, QAccessible::Label), valueNames[i]);
+            QVERIFY2(related(caption, iface, QAccessible::Labelled), valueNames[i]);
+            QVERIFY(caption->text(QAccessible::Name) != values[i]);
+        }
+    }
+
+    void tabDrawsTheFocusAndTheMouseHidesIt()
+    {
+        selectRow(0);
+        list()->setFocus(Qt::MouseFocusReason);
+        const char *const order[] = {"gbtnKillProcess", "gbtnRefreshList", "AdvGlowButton4",
+                                     "gbtnHelp", "gbtnInternet"};
+        for (const char *name : order) {
+            auto *button = child<GlowButton>(name);
+            const QImage unfocused = button->grab().toImage();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), button);
+            QVERIFY2(button->grab().toImage() != unfocused, name);
+        }
+        // Back with Shift+Tab, and then the mouse: focus given by a click is not drawn.
+        auto *help = child<GlowButton>("gbtnHelp");
+        const QImage helpUnfocused = help->grab().toImage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), help);
+        QVERIFY(help->grab().toImage() != helpUnfocused);
+        auto *refresh = child<GlowButton>("gbtnRefreshList");
+        const QImage refreshUnfocused = refresh->grab().toImage();
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), refresh);
+        QCOMPARE(refresh->grab().toImage(), refreshUnfocused);
+    }
+
+    void enterAndSpacePressTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void enterAndSpacePressTheFocusedButton()
+    {
+        QFETCH(int, key);
+        auto *refresh = child<GlowButton>("gbtnRefreshList");
+        refresh->setFocus(Qt::TabFocusReason);
+        const int before = mSnapshot.snapshotsTaken;
+        QTest::keyClick(refresh, Qt::Key(key));
+        QCOMPARE(mSnapshot.snapshotsTaken, before + 1);
+    }
+
+    void applicationButtonLooksNormalWhenItsMenuCloses_data()
+    {
+        QTest::addColumn<QString>("way");
+        for (const char *way : {"Escape", "click outside", "the button again"})
+            QTest::newRow(way) << way;
+    }
+    void applicationButtonLooksNormalWhenItsMenuCloses()
+    {
+        QFETCH(QString, way);
+        const QImage normal = orb()->grab().toImage();
+        const QPoint orbCentre = orb()->mapTo(mWindow.get(), orb()->rect().center());
+        QTest::mouseClick(mWindow->windowHandle(), Qt::LeftButton, {}, orbCentre);
+        QTRY_VERIFY(menu()->isVisible());
+        QVERIFY(interfaceOf(orb())->state().expanded);
+        if (way == "Escape")
+            QTest::keyClick(menu(), Qt::Key_Escape);
+        else if (way == "click outside")
+            QTest::mouseClick(mWindow->windowHandle(), Qt::LeftButton, {}, QPoint(400, 400));
+        else
+            QTest::mouseClick(mWindow->windowHandle(), Qt::LeftButton, {}, orbCentre);
+        QVERIFY(!menu()->isVisible());
+        QVERIFY(!orb()->isDown());
+        QVERIFY(!interfaceOf(orb())->state().pressed);
+        QVERIFY(!interfaceOf(orb())->state().expanded);
+        QTest::mouseMove(mWindow.get(), QPoint(400, 400));
+        QCOMPARE(orb()->grab().toImage(), normal);
+    }
+
+    void keyboardWorksTheApplicationMenu()
+    {
+        list()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list(), Qt::Key_Alt);
+        QTest::keyClick(list(), Qt::Key_F);
+        QTRY_VERIFY(menu()->isVisible());
+        auto *item = menu()->findChild<MenuItem *>();
+        auto *button = menu()->findChild<FlatButton *>();
+        QCOMPARE(QApplication::focusWidget(), item);
+        QTest::keyClick(item, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), item);
+        QTest::keyClick(item, Qt::Key_Escape);
+        QVERIFY(!menu()->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), list());
+        QVERIFY(!orb()->isDown());
+    }
+};
+
+QTEST_MAIN(AccessTest)
+#include "test_access.moc"
