@@ -66,6 +66,13 @@ program_checks() {
         local title
         title=$(xprop -id "$wid" _NET_WM_NAME | sed -n 's/.* = "\(.*\)"$/\1/p')
         [ "$title" = "Zembrot" ] || fail "the window is titled '$title', not Zembrot"
+        # The desktop matches the window to its entry by these.
+        local id property named
+        id=$(basename "$desktop" .desktop)
+        for property in _KDE_NET_WM_DESKTOP_FILE _GTK_APPLICATION_ID; do
+            named=$(xprop -id "$wid" "$property" | sed -n 's/.* = "\(.*\)"$/\1/p')
+            [ "$named" = "$id" ] || fail "the window's $property is '$named', not $id"
+        done
     }
 
     # Prints the number of grey levels inside the list and their mean (0 to 1): an empty

@@ -10,3 +10,17 @@ wait_for() {
     done
     return 1
 }
+
+# end_started <pid>: ends a process this script started, by its identifier: asks it to
+# end, gives it up to 5 s, then kills it; always reaps it. Nothing when pid is empty.
+end_started() {
+    [ -n "$1" ] || return 0
+    kill -TERM "$1" 2>/dev/null || true
+    local _
+    for _ in $(seq 50); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}

@@ -6,7 +6,8 @@ class QApplication;
 namespace zembrot {
 
 // Sets the title "Zembrot" (the caption of the window and of its message boxes), the
-// application icon and the window's font, Tahoma 8 points.
+// desktop's name for the program (its desktop entry's id, which the Wayland app_id and
+// the X11 hints carry), the application icon and the window's font, Tahoma 8 points.
 void prepareApplication(QApplication &application);
 
 } // namespace zembrot
