@@ -4,9 +4,9 @@
 // commands that tie them to the process model.
 //
 // Frameless (the ribbon's caption area stands in for the system caption), 552 by 630
-// logical pixels, centred on the primary screen. Showing it the first time fills the
-// process list. Every control carries its object name (ListBox1, gbtnKillProcess,
-// TheProcID, ...) and an accessible name.
+// logical pixels, centred on the primary screen within its available area. Showing it
+// the first time fills the process list. Every control carries its object name
+// (ListBox1, gbtnKillProcess, TheProcID, ...) and an accessible name.
 
 #include "Styler.h"
 #include "WindowCalls.h"
@@ -38,6 +38,11 @@ public:
 
     explicit TdlgMain(WindowCalls calls = {}, QWidget *parent = nullptr);
     ~TdlgMain() override;
+
+    // Where a window of size goes on a screen: centred on the screen, then moved inside
+    // the screen's available area (the part panels and docks leave); where it does not
+    // fit, its top-left corner stays in that area.
+    static QPoint placement(const QRect &screen, const QRect &available, QSize size);
 
     // Rebuilds the list from a new snapshot. A failure raised while the rows are made
     // is reported with stored text 3; the rows made before it stay. Afterwards no row
