@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 FloatingToolBar::FloatingToolBar(const RibbonStyler &styler, QWidget *toolBar, const QString &caption,
                                  QWidget *owner)
@@ -32,6 +33,14 @@ void FloatingToolBar::followPointer(QPoint grabOffset)
 void FloatingToolBar::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && titleLine().contains(event->position().toPoint())) {
+        // The desktop's own move where it offers one: a Wayland compositor places
+        // windows itself and ignores a client's move, and an X11 window manager keeps
+        // the window inside the work area and snaps it as the user expects.
+        if (windowHandle() && windowHandle()->startSystemMove()) {
+            mSystemMove = true;
+            event->accept();
+            return;
+        }
         mDragging = true;
         mGrabOffset = event->position().toPoint();
         return;
@@ -47,6 +56,11 @@ void FloatingToolBar::mouseMoveEvent(QMouseEvent *event)
 
 void FloatingToolBar::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (mSystemMove && event->button() == Qt::LeftButton) {
+        mSystemMove = false;
+        emit dropped(event->globalPosition().toPoint());
+        return;
+    }
     if (!mDragging || event->button() != Qt::LeftButton)
         return;
     mDragging = false;
