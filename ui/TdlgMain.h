@@ -35,6 +35,8 @@ public:
     // Ends the killed process's wait: long enough that a refresh right after no longer
     // lists an ordinary process that its parent reaps at once.
     static constexpr DWORD kKillWaitMs = 100;
+    // How long a refused kill is told by the Kill button, unless input comes first.
+    static constexpr int kRefusalHintMs = 5000;
 
     explicit TdlgMain(WindowCalls calls = {}, QWidget *parent = nullptr);
     ~TdlgMain() override;
@@ -81,6 +83,10 @@ private:
     void createKeyTips();
     void createHints();
     void orderTabs();
+    // A kill the system refused, or of a process already gone, is told in an office
+    // hint by the Kill button; nothing else changes, and an ended process shows only in
+    // the refreshed list.
+    void tellRefusedKill(termination::Outcome outcome);
     GlowButton *addButton(QWidget *toolBar, const QString &name, const QRect &place,
                           const QString &picture, const QString &hint);
     QAction *addCommand(const QString &name, const QString &caption, void (TdlgMain::*run)());

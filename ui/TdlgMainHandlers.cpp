@@ -5,6 +5,7 @@
 #include "Details.h"
 #include "DetailsBox.h"
 #include "GlowButton.h"
+#include "OfficeHint.h"
 #include "ProcessListBox.h"
 #include "ProcessRows.h"
 #include "StatusBar.h"
@@ -80,16 +81,37 @@ void TdlgMain::ShowProcessDetails()
 void TdlgMain::KillActionExecute()
 {
     constexpr UINT kExitCode = 0;
+    auto outcome = termination::Outcome::Ended;
     if (const procObject *object = mRows->object(ListBox1->selectedRow())) {
         try {
             const PROCESSENTRY32 entry = object->Entry();
-            mCalls.terminate(entry.th32ProcessID, kKillWaitMs);
+            outcome = mCalls.terminate(entry.th32ProcessID, kKillWaitMs);
         } catch (...) {
             mCalls.showMessage(this, StoredTexts::text(StoredTexts::kTerminationFailure) +
                                          QString::number(kExitCode));
         }
     }
     RefreshProcessList();
+    tellRefusedKill(outcome);
+}
+
+void TdlgMain::tellRefusedKill(termination::Outcome outcome)
+{
+    QString reason;
+    switch (outcome) {
+    case termination::Outcome::Denied:
+        reason = QStringLiteral(
+            "Not ended: you may not end this process, it belongs to another user.");
+        break;
+    case termination::Outcome::Gone:
+        reason = QStringLiteral("Not ended: the process had already ended.");
+        break;
+    default:
+        // Ended shows in the list; an identifier of no single process (the idle
+        // pseudo-process's 0) ends nothing and is not a refusal.
+        return;
+    }
+    AdvOfficeHint1->showNote(gbtnKillProcess, KillAction->text(), reason, kRefusalHintMs);
 }
 
 void TdlgMain::RefreshActionExecute()
