@@ -31,6 +31,8 @@ id=$(basename "${desktop[0]}" .desktop)
 
 unset DISPLAY
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# For a sanitizer build of the program.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/wayland-leaks.supp"
 . "$here/wait_for.sh"
 work=$(mktemp -d)
 socket="zembrot-test-$$"
