@@ -1,5 +1,6 @@
 #include "FloatingToolBar.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -33,15 +34,9 @@ void FloatingToolBar::followPointer(QPoint grabOffset)
 void FloatingToolBar::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && titleLine().contains(event->position().toPoint())) {
-        // The desktop's own move where it offers one: a Wayland compositor places
-        // windows itself and ignores a client's move, and an X11 window manager keeps
-        // the window inside the work area and snaps it as the user expects.
-        if (windowHandle() && windowHandle()->startSystemMove()) {
-            mSystemMove = true;
-            event->accept();
-            return;
-        }
-        mDragging = true;
+        // The move starts once the pointer has moved, so a double-click stays a
+        // double-click rather than two moves the window manager swallows.
+        mTitlePressed = true;
         mGrabOffset = event->position().toPoint();
         return;
     }
@@ -50,21 +45,35 @@ void FloatingToolBar::mousePressEvent(QMouseEvent *event)
 
 void FloatingToolBar::mouseMoveEvent(QMouseEvent *event)
 {
+    const QPoint pointer = event->globalPosition().toPoint();
+    if (mTitlePressed && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - mGrabOffset).manhattanLength() >=
+            QApplication::startDragDistance()) {
+        mTitlePressed = false;
+        // The desktop's own move where it offers one: a Wayland compositor places
+        // windows itself and ignores a client's move, and an X11 window manager keeps
+        // the window inside the work area and snaps it as the user expects.
+        if (windowHandle() && windowHandle()->startSystemMove()) {
+            mSystemMove = true;
+            return;
+        }
+        mDragging = true;
+    }
     if (mDragging)
-        move(event->globalPosition().toPoint() - mGrabOffset);
+        move(pointer - mGrabOffset);
 }
 
 void FloatingToolBar::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (mSystemMove && event->button() == Qt::LeftButton) {
-        mSystemMove = false;
-        emit dropped(event->globalPosition().toPoint());
+    if (event->button() != Qt::LeftButton)
         return;
-    }
-    if (!mDragging || event->button() != Qt::LeftButton)
+    mTitlePressed = false;
+    if (!mDragging && !mSystemMove)
         return;
+    if (mDragging)
+        releaseMouse();
     mDragging = false;
-    releaseMouse();
+    mSystemMove = false;
     emit dropped(event->globalPosition().toPoint());
 }
 

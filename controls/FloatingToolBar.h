@@ -44,6 +44,7 @@ protected:
 private:
     const RibbonStyler &mStyler;
     QString mCaption;
+    bool mTitlePressed = false;
     bool mDragging = false;
     bool mSystemMove = false;
     QPoint mGrabOffset;
