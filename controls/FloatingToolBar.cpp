@@ -1,7 +1,9 @@
 #include "FloatingToolBar.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 FloatingToolBar::FloatingToolBar(const RibbonStyler &styler, QWidget *toolBar, const QString &caption,
                                  QWidget *owner)
@@ -32,7 +34,9 @@ void FloatingToolBar::followPointer(QPoint grabOffset)
 void FloatingToolBar::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && titleLine().contains(event->position().toPoint())) {
-        mDragging = true;
+        // The move starts once the pointer has moved, so a double-click stays a
+        // double-click rather than two moves the window manager swallows.
+        mTitlePressed = true;
         mGrabOffset = event->position().toPoint();
         return;
     }
@@ -41,16 +45,35 @@ void FloatingToolBar::mousePressEvent(QMouseEvent *event)
 
 void FloatingToolBar::mouseMoveEvent(QMouseEvent *event)
 {
+    const QPoint pointer = event->globalPosition().toPoint();
+    if (mTitlePressed && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - mGrabOffset).manhattanLength() >=
+            QApplication::startDragDistance()) {
+        mTitlePressed = false;
+        // The desktop's own move where it offers one: a Wayland compositor places
+        // windows itself and ignores a client's move, and an X11 window manager keeps
+        // the window inside the work area and snaps it as the user expects.
+        if (windowHandle() && windowHandle()->startSystemMove()) {
+            mSystemMove = true;
+            return;
+        }
+        mDragging = true;
+    }
     if (mDragging)
-        move(event->globalPosition().toPoint() - mGrabOffset);
+        move(pointer - mGrabOffset);
 }
 
 void FloatingToolBar::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!mDragging || event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton)
         return;
+    mTitlePressed = false;
+    if (!mDragging && !mSystemMove)
+        return;
+    if (mDragging)
+        releaseMouse();
     mDragging = false;
-    releaseMouse();
+    mSystemMove = false;
     emit dropped(event->globalPosition().toPoint());
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The small tool window a tool bar floats in once dragged off its ribbon page: a title
 // line with the tool bar's caption above the tool bar itself, inside a 1-pixel border.
-// Dragging the title line moves it. It asks for the tool bar to be docked when its
-// title line is double-clicked, and tells where a drag of it ended; the tool bar
-// decides whether that is over its page.
+// Dragging the title line moves it, by the desktop's own window move where the platform
+// offers one (Wayland, X11 window managers), else by following the pointer. It asks for
+// the tool bar to be docked when its title line is double-clicked, and tells where a
+// drag of it ended; the tool bar decides whether that is over its page.
 
 #include "Styler.h"
 
@@ -43,6 +44,8 @@ protected:
 private:
     const RibbonStyler &mStyler;
     QString mCaption;
+    bool mTitlePressed = false;
     bool mDragging = false;
+    bool mSystemMove = false;
     QPoint mGrabOffset;
 };

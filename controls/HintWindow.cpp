@@ -18,6 +18,7 @@ constexpr qreal kRadius = 3;
 // Clear of the pointer's arrow below it, and of its tip above it.
 constexpr int kBelowPointer = 20;
 constexpr int kAbovePointer = 4;
+constexpr int kBesideControl = 2;
 // Hint notes keep the spaces they were written with; plain wrapping, no markup.
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
@@ -77,6 +78,18 @@ HintWindow::Layout HintWindow::layOut() const
 
 void HintWindow::showHint(const QString &title, const QString &notes, QPoint pointer)
 {
+    showBetween(title, notes, pointer, pointer.y() + kBelowPointer, pointer.y() - kAbovePointer);
+}
+
+void HintWindow::showHintBy(const QString &title, const QString &notes, const QRect &control)
+{
+    showBetween(title, notes, control.bottomLeft(), control.bottom() + 1 + kBesideControl,
+                control.top() - kBesideControl);
+}
+
+void HintWindow::showBetween(const QString &title, const QString &notes, QPoint anchor, int below,
+                             int above)
+{
     mTitle = title;
     mNotes = notes;
     setAccessibleName(title.isEmpty() ? notes : title);
@@ -86,13 +99,13 @@ void HintWindow::showHint(const QString &title, const QString &notes, QPoint poi
     QPainterPath outline;
     outline.addRoundedRect(QRectF(rect()), kRadius, kRadius);
     setMask(QRegion(outline.toFillPolygon().toPolygon()));
-    QPoint place = pointer + QPoint(0, kBelowPointer);
-    if (const QScreen *screen = QGuiApplication::screenAt(pointer)) {
+    QPoint place(anchor.x(), below);
+    if (const QScreen *screen = QGuiApplication::screenAt(anchor)) {
         const QRect free = screen->availableGeometry();
         place.setX(
             std::clamp(place.x(), free.left(), std::max(free.left(), free.right() - width())));
         if (place.y() + height() > free.bottom())
-            place.setY(pointer.y() - kAbovePointer - height());
+            place.setY(above - height());
     }
     move(place);
     show();

@@ -24,6 +24,9 @@ public:
     // Shows the hint just below the pointer at the global point, or above it where the
     // screen ends; never under the pointer, which would take it off its control.
     void showHint(const QString &title, const QString &notes, QPoint pointer);
+    // Shows the hint just below the control (its global rectangle), left edges aligned,
+    // or above it where the screen ends.
+    void showHintBy(const QString &title, const QString &notes, const QRect &control);
 
     QString title() const { return mTitle; }
     QString notes() const { return mNotes; }
@@ -38,6 +41,10 @@ private:
         QSize size;
     };
     Layout layOut() const;
+    // Shows the hint at anchor's x, its top at below, or its bottom at above where the
+    // screen ends below.
+    void showBetween(const QString &title, const QString &notes, QPoint anchor, int below,
+                     int above);
 
     const RibbonStyler &mStyler;
     std::unique_ptr<QSvgRenderer> mHelpPicture;

@@ -3,9 +3,11 @@
 #include "HintWindow.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
@@ -31,11 +33,27 @@ QString hintTitle(const QWidget *widget)
 }
 
 OfficeHint::OfficeHint(const RibbonStyler &styler, QWidget *window)
-    : QObject(window), mWindow(window), mHintWindow(new HintWindow(styler, window))
+    : QObject(window), mWindow(window), mHintWindow(new HintWindow(styler, window)),
+      mNoteTime(new QTimer(this))
 {
     setObjectName(QStringLiteral("AdvOfficeHint1"));
     mHintWindow->setObjectName(QStringLiteral("AdvOfficeHint1Window"));
+    mNoteTime->setSingleShot(true);
+    connect(mNoteTime, &QTimer::timeout, this, &OfficeHint::hideHint);
     qApp->installEventFilter(this);
+}
+
+void OfficeHint::showNote(QWidget *control, const QString &title, const QString &notes, int msecs)
+{
+    // Not the hinted control: the note stays when the pointer leaves the control.
+    mControl = nullptr;
+    mHintWindow->showHintBy(title, notes,
+                            QRect(control->mapToGlobal(QPoint(0, 0)), control->size()));
+    mHintWindow->setAccessibleName(title);
+    mHintWindow->setAccessibleDescription(notes);
+    QAccessibleEvent alert(mHintWindow, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+    mNoteTime->start(msecs);
 }
 
 // The window's own controls and those of the tool windows it owns.
@@ -75,12 +93,16 @@ bool OfficeHint::eventFilter(QObject *watched, QEvent *event)
 
 void OfficeHint::showFor(QWidget *control, QPoint globalPos)
 {
+    mNoteTime->stop();
     mControl = control;
     mHintWindow->showHint(hintTitle(control), control->toolTip(), globalPos);
 }
 
 void OfficeHint::hideHint()
 {
+    mNoteTime->stop();
+    mHintWindow->setAccessibleName({});
+    mHintWindow->setAccessibleDescription({});
     if (mHintWindow->isVisible())
         mHintWindow->hide();
     mControl = nullptr;

@@ -4,7 +4,7 @@
 // (toolTip()) is the hint's notes; its title is the one given with setHintTitle, or
 // else a button's caption. The hint appears after the platform's usual tool tip delay
 // and goes when the pointer leaves the control, on any click or key, or when the
-// control goes away.
+// control goes away. The window may also show a note of its own by a control.
 
 #include "Styler.h"
 
@@ -12,6 +12,7 @@
 #include <QPointer>
 
 class HintWindow;
+class QTimer;
 class QWidget;
 
 // Gives widget a hint title, shown in bold above its hint text.
@@ -30,6 +31,11 @@ public:
     // The control whose hint shows; none when hidden.
     QWidget *hintedControl() const { return mControl; }
 
+    // Tells something about control without the pointer on it: notes under title in the
+    // hint window just below the control, for msecs or until the next click, key or
+    // wheel turn, whichever comes first. Announced to assistive technology as an alert.
+    void showNote(QWidget *control, const QString &title, const QString &notes, int msecs);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -41,4 +47,5 @@ private:
     QWidget *mWindow;
     HintWindow *mHintWindow;
     QPointer<QWidget> mControl;
+    QTimer *mNoteTime;
 };

@@ -66,6 +66,13 @@ program_checks() {
         local title
         title=$(xprop -id "$wid" _NET_WM_NAME | sed -n 's/.* = "\(.*\)"$/\1/p')
         [ "$title" = "Zembrot" ] || fail "the window is titled '$title', not Zembrot"
+        # The desktop matches the window to its entry by these.
+        local id property named
+        id=$(basename "$desktop" .desktop)
+        for property in _KDE_NET_WM_DESKTOP_FILE _GTK_APPLICATION_ID; do
+            named=$(xprop -id "$wid" "$property" | sed -n 's/.* = "\(.*\)"$/\1/p')
+            [ "$named" = "$id" ] || fail "the window's $property is '$named', not $id"
+        done
     }
 
     # Prints the number of grey levels inside the list and their mean (0 to 1): an empty
@@ -152,6 +159,16 @@ prefix="$work/prefix"
 cmake --preset release -B "$build" -DBUILD_TESTING=OFF -DZEMBROT_BUILD_BENCH=OFF \
     -DZEMBROT_WERROR="${CI:+ON}" >/dev/null
 cmake --build "$build" -j2
+# Every unit compiled for the package with the hardening flags.
+unhardened=$(python3 - "$build/compile_commands.json" <<'PY'
+import json, sys
+for unit in json.load(open(sys.argv[1])):
+    flags = unit.get("command", "")
+    if not all(f in flags.split() for f in ("-fstack-protector-strong", "-D_FORTIFY_SOURCE=2")):
+        print(unit["file"])
+PY
+)
+[ -z "$unhardened" ] || fail "compiled without the hardening flags: $unhardened"
 (cd "$build" && cpack -G DEB >/dev/null)
 mv "$build"/zembrot_*.deb "$work/"
 deb=$(echo "$work"/zembrot_*.deb)
@@ -181,9 +198,27 @@ fi
 
 desktop-file-validate "$desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
-lintian --fail-on error "$deb"
+lintian --fail-on error --display-info "$deb" | tee "$work/lintian.txt"
+if grep -q 'hardening-' "$work/lintian.txt"; then
+    fail "lintian finds the package unhardened: $(grep 'hardening-' "$work/lintian.txt" | tr '\n' ' ')"
+fi
+# What lintian does not look at: the program a position-independent executable, the
+# stack protector in use, relocations read-only and bound at start.
+hardened() { # file
+    local headers dynamic symbols
+    headers=$(readelf --wide --file-header --program-headers "$1")
+    dynamic=$(readelf --wide --dynamic "$1")
+    symbols=$(readelf --wide --dyn-syms "$1")
+    grep -q 'Type: *DYN' <<<"$headers" || fail "$1 is not position-independent"
+    grep -q 'GNU_RELRO' <<<"$headers" || fail "$1 has no read-only relocations"
+    grep -Eq 'BIND_NOW|FLAGS_1.*NOW' <<<"$dynamic" || fail "$1 is not bound at start"
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "$1 has no stack protector"
+}
+hardened "$prefix/bin/zembrot"
+hardened "$prefix/lib/zembrot/libzembrot-toolhelp.so"
+echo "hardened: program and module"
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6widgets6 qt6-qpa-plugins fonts-wine xdg-utils; do
+for d in libqt6widgets6 qt6-qpa-plugins qt6-wayland fonts-wine xdg-utils; do
     [[ "$depends" == *"$d"* ]] || fail "the package does not depend on $d: $depends"
 done
 echo "depends: $depends"

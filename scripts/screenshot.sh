@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes a screenshot of Zembrot's window on a virtual X server (800x700) and writes it
-# to the given file (default: shot.png). Optional second argument: the build preset.
+# Takes a picture of Zembrot's window, as it opens on a virtual X server (800x700), and
+# writes it to the given file (default: shot.png). Optional second argument: the build
+# preset. The README's picture (docs/window.png) is taken with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-shot.png}")
@@ -15,12 +16,13 @@ xvfb-run -a -s "-screen 0 800x700x24 -noreset" bash -c '
     "$1" &
     pid=$!
     # Bounded wait for the window to be mapped, then for it to settle.
+    wid=""
     for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^Zembrot$" >/dev/null 2>&1 && break
+        wid=$(xdotool search --onlyvisible --name "^Zembrot$" 2>/dev/null | head -n 1) && [ -n "$wid" ] && break
         sleep 0.1
     done
     sleep 1
-    import -window root "$2"
+    import -window "${wid:-root}" "$2"
     kill "$pid"
     wait "$pid" || true
 ' screenshot "$program" "$out"

@@ -38,9 +38,6 @@ fail() {
     exit 1
 }
 . "$(dirname "$0")/wait_for.sh"
-window_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
-shown() { [ -n "$(window_of "$1")" ]; }
-hidden() { [ -z "$(window_of "$1")" ]; }
 ended() { ! kill -0 "$app" 2>/dev/null; }
 
 start() {
@@ -82,12 +79,7 @@ closes_by "the menu's key C" menu_key
 # floats it, dragging its title back over the page docks it.
 caption="Select a Process then Choose an Action"
 start
-xdotool mousemove --window "$wid" 180 116 mousedown 1
-for y in 130 200 300 400 450; do
-    xdotool mousemove --window "$wid" 240 "$y"
-    sleep 0.1
-done
-xdotool mouseup 1
+drag_first_tool_bar_off "$wid"
 wait_for 30 shown "$caption" || fail "the tool bar did not float"
 eval "$(xdotool getwindowgeometry --shell "$(window_of "$caption")")"
 xdotool mousemove $((X + 60)) $((Y + 7)) mousedown 1

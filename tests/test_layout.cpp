@@ -45,8 +45,42 @@ private slots:
         QVERIFY(mWindow->windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(QFontInfo(mWindow->font()).family(), QStringLiteral("Tahoma"));
         QCOMPARE(mWindow->font().pointSize(), 8);
-        QCOMPARE(mWindow->geometry().center(),
-                 QGuiApplication::primaryScreen()->geometry().center());
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        QCOMPARE(mWindow->pos(), TdlgMain::placement(screen->geometry(),
+                                                     screen->availableGeometry(), mWindow->size()));
+    }
+
+    void windowIsCentredWithinTheAvailableArea_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("expected");
+        // The window is 552 by 630.
+        QTest::newRow("fits: centred on the screen")
+            << QRect(0, 0, 1920, 1080) << QRect(0, 0, 1920, 1080) << QPoint(684, 225);
+        QTest::newRow("fits beside a panel: still centred")
+            << QRect(0, 0, 1920, 1080) << QRect(0, 32, 1920, 1048) << QPoint(684, 225);
+        QTest::newRow("a tall panel: moved below it")
+            << QRect(0, 0, 1024, 768) << QRect(0, 100, 1024, 668) << QPoint(236, 100);
+        QTest::newRow("a bottom panel: moved above it")
+            << QRect(0, 0, 1024, 768) << QRect(0, 0, 1024, 680) << QPoint(236, 50);
+        QTest::newRow("1366 by 768 at 125 %: too tall, caption line at the top")
+            << QRect(0, 0, 1093, 614) << QRect(0, 0, 1093, 614) << QPoint(271, 0);
+        QTest::newRow("too tall under a top panel: caption line below it")
+            << QRect(0, 0, 1093, 614) << QRect(0, 22, 1093, 592) << QPoint(271, 22);
+        QTest::newRow("too wide and tall: top-left corner in the area")
+            << QRect(0, 0, 500, 400) << QRect(40, 20, 460, 380) << QPoint(40, 20);
+        QTest::newRow("a second screen to the right")
+            << QRect(1920, 0, 1280, 1024) << QRect(1920, 0, 1280, 1000) << QPoint(2284, 197);
+    }
+    void windowIsCentredWithinTheAvailableArea()
+    {
+        QFETCH(QRect, screen);
+        QFETCH(QRect, available);
+        QFETCH(QPoint, expected);
+        const QPoint placed = TdlgMain::placement(screen, available, TdlgMain::kClientSize);
+        QCOMPARE(placed, expected);
+        QVERIFY(available.contains(placed));
     }
 
     void controlsStandAtTheirPlaces_data()

@@ -6,7 +6,9 @@
 #include "DetailsBox.h"
 #include "FakeSnapshot.h"
 #include "GlowButton.h"
+#include "HintWindow.h"
 #include "LogoImage.h"
+#include "OfficeHint.h"
 #include "ProcessListBox.h"
 #include "ProcessRows.h"
 #include "StatusBar.h"
@@ -27,6 +29,12 @@
 #include <QTimer>
 
 #include <stdexcept>
+
+#include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 using Values = std::array<QString, DetailsBox::kValueCount>;
@@ -53,6 +61,82 @@ protected:
 
 private:
     QWidget *mWatched;
+};
+
+// The user nobody, as Debian numbers it.
+constexpr uid_t kNobody = 65534;
+
+// A child of the test that runs sleep as another user (the test must be root to start
+// it). Ended by its identifier and reaped, at the latest when the object goes.
+class OtherUsersChild {
+public:
+    explicit OtherUsersChild(uid_t user)
+    {
+        mPid = ::fork();
+        if (mPid == 0) {
+            if (::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0)
+                ::execl("/bin/sleep", "sleep", "60", static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        // Started once the exec has happened under the other user.
+        for (int i = 0; i < 500 && mPid > 0 && !execed(user); ++i)
+            QTest::qWait(10);
+    }
+    ~OtherUsersChild() { end(); }
+    OtherUsersChild(const OtherUsersChild &) = delete;
+    OtherUsersChild &operator=(const OtherUsersChild &) = delete;
+
+    pid_t pid() const { return mPid; }
+    bool started() const { return mStarted; }
+    // Still running: not reaped and not waiting to be.
+    bool running() const { return mPid > 0 && ::waitpid(mPid, nullptr, WNOHANG) == 0; }
+    // Kills it and reaps it within a bounded wait; whether it was reaped.
+    bool end()
+    {
+        if (mPid <= 0)
+            return true;
+        ::kill(mPid, SIGKILL);
+        for (int i = 0; i < 500; ++i) {
+            if (::waitpid(mPid, nullptr, WNOHANG) == mPid) {
+                mPid = -1;
+                return true;
+            }
+            QTest::qWait(10);
+        }
+        return false;
+    }
+
+private:
+    bool execed(uid_t user)
+    {
+        struct stat info {};
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(mPid));
+        mStarted = ::stat(QStringLiteral("/proc/%1").arg(mPid).toLocal8Bit().constData(), &info) == 0 &&
+                   info.st_uid == user && comm.open(QIODevice::ReadOnly) &&
+                   comm.readAll().trimmed() == "sleep";
+        return mStarted;
+    }
+
+    pid_t mPid = -1;
+    bool mStarted = false;
+};
+
+// Acts, while it lives, with another user's effective rights (and so without root's
+// power to end any process); the real and saved user stay root, so it can come back.
+class ActingAs {
+public:
+    explicit ActingAs(uid_t user) : mActing(::seteuid(user) == 0) {}
+    ~ActingAs()
+    {
+        if (mActing && ::seteuid(0) != 0)
+            qFatal("could not act as root again");
+    }
+    ActingAs(const ActingAs &) = delete;
+    ActingAs &operator=(const ActingAs &) = delete;
+    bool acting() const { return mActing; }
+
+private:
+    bool mActing;
 };
 } // namespace
 
@@ -102,6 +186,15 @@ private:
     QAction *command(const char *name) const { return child<QAction>(name); }
     Values values() const { return child<DetailsBox>("mxContainer2")->values(); }
     QString panel1() const { return child<StatusBar>("AdvOfficeStatusBar1")->processName(); }
+    HintWindow *hint() const { return child<OfficeHint>("AdvOfficeHint1")->hintWindow(); }
+    int rowOf(DWORD processId) const
+    {
+        auto *rows = qobject_cast<ProcessRows *>(list()->model());
+        for (int row = 0; row < rows->rowCount(); ++row)
+            if (rows->object(row) && rows->object(row)->Entry().th32ProcessID == processId)
+                return row;
+        return -1;
+    }
     void clickRow(int row)
     {
         list()->scrollTo(list()->model()->index(row, 0));
@@ -210,6 +303,63 @@ private slots:
         QCOMPARE(values(), kXorgValues);
         QCOMPARE(panel1(), QStringLiteral("Xorg"));
         QVERIFY(mMessages.isEmpty());
+    }
+
+    void refusedKillIsToldByTheKillButton_data()
+    {
+        QTest::addColumn<termination::Outcome>("outcome");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("denied") << termination::Outcome::Denied
+                                << QStringLiteral("Not ended: you may not end this process, "
+                                                  "it belongs to another user.");
+        QTest::newRow("gone") << termination::Outcome::Gone
+                              << QStringLiteral("Not ended: the process had already ended.");
+        QTest::newRow("ended") << termination::Outcome::Ended << QString();
+        QTest::newRow("no single process") << termination::Outcome::Invalid << QString();
+    }
+    void refusedKillIsToldByTheKillButton()
+    {
+        QFETCH(termination::Outcome, outcome);
+        QFETCH(QString, told);
+        mKillOutcome = outcome;
+        clickRow(1);
+        QTest::mouseClick(killButton(), Qt::LeftButton);
+        QCOMPARE(mKills.size(), 1);
+        QCOMPARE(hint()->isVisible(), !told.isEmpty());
+        // No message box, and nothing else changes: the list refreshed, nothing selected,
+        // Kill still available, the killed row's values and name still shown.
+        QVERIFY(mMessages.isEmpty());
+        QCOMPARE(list()->selectedRow(), -1);
+        QVERIFY(killButton()->isEnabled());
+        QCOMPARE(values(), kXorgValues);
+        QCOMPARE(panel1(), QStringLiteral("Xorg"));
+        if (told.isEmpty())
+            return;
+        QCOMPARE(hint()->title(), QStringLiteral("Kill Process"));
+        QCOMPARE(hint()->notes(), told);
+        QCOMPARE(hint()->accessibleDescription(), told);
+        const QPoint below = killButton()->mapToGlobal(QPoint(0, killButton()->height()));
+        QCOMPARE(hint()->pos().x(), below.x());
+        QVERIFY2(qAbs(hint()->pos().y() - below.y()) <= 4,
+                 qPrintable(QStringLiteral("hint at y %1, the button ends at %2")
+                                .arg(hint()->pos().y())
+                                .arg(below.y())));
+        // The pointer leaving the button keeps it; the next key takes it away.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(killButton(), &leave);
+        QVERIFY(hint()->isVisible());
+        QTest::keyClick(list(), Qt::Key_Shift);
+        QVERIFY(!hint()->isVisible());
+    }
+
+    void refusedKillHintGoesByItself()
+    {
+        mKillOutcome = termination::Outcome::Denied;
+        clickRow(1);
+        QTest::mouseClick(killButton(), Qt::LeftButton);
+        QVERIFY(hint()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!hint()->isVisible(), TdlgMain::kRefusalHintMs + 5000);
+        QVERIFY(hint()->accessibleDescription().isEmpty());
     }
 
     void killWithNoRowSelectedOnlyRefreshes()
@@ -453,13 +603,6 @@ private slots:
         sleeper.start(bin.filePath(name), {QStringLiteral("30")});
         QVERIFY(sleeper.waitForStarted(5000));
         const auto pid = static_cast<DWORD>(sleeper.processId());
-        const auto rowOf = [this](DWORD processId) {
-            auto *rows = qobject_cast<ProcessRows *>(list()->model());
-            for (int row = 0; row < rows->rowCount(); ++row)
-                if (rows->object(row) && rows->object(row)->Entry().th32ProcessID == processId)
-                    return row;
-            return -1;
-        };
         WindowCalls calls = fakeCalls();
         calls.toolHelp = ToolHelpCalls::system();
         calls.terminate = WindowCalls{}.terminate;
@@ -475,6 +618,37 @@ private slots:
         command("RefreshAction")->trigger();
         QCOMPARE(rowOf(pid), -1);
         QVERIFY(mMessages.isEmpty());
+    }
+
+    void refusedKillOfAnotherUsersProcessIsTold()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root: starts a process of another user and then acts as a third");
+        // A child of this test running as nobody; the window then acts with another
+        // user's rights, so the system refuses to let it end the child.
+        OtherUsersChild sleeper(kNobody);
+        QVERIFY(sleeper.started());
+        WindowCalls calls = fakeCalls();
+        calls.toolHelp = ToolHelpCalls::system();
+        calls.terminate = WindowCalls{}.terminate;
+        {
+            const ActingAs stranger(kNobody - 1);
+            QVERIFY(stranger.acting());
+            openWindow(calls);
+            const int row = rowOf(static_cast<DWORD>(sleeper.pid()));
+            QVERIFY(row >= 0);
+            clickRow(row);
+            QCOMPARE(values()[2], QString::number(sleeper.pid()));
+            QTest::mouseClick(killButton(), Qt::LeftButton);
+        }
+        QVERIFY(sleeper.running());
+        QVERIFY(rowOf(static_cast<DWORD>(sleeper.pid())) >= 0);
+        QVERIFY(hint()->isVisible());
+        QCOMPARE(hint()->title(), QStringLiteral("Kill Process"));
+        QCOMPARE(hint()->notes(), QStringLiteral("Not ended: you may not end this process, it "
+                                                 "belongs to another user."));
+        QVERIFY(mMessages.isEmpty());
+        QVERIFY(sleeper.end());
     }
 };
 

@@ -1,7 +1,10 @@
 #include "Application.h"
 
 #include "ControlAccessible.h"
+#include "DesktopHints.h"
 #include "Fonts.h"
+
+#include "zembrot/version.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -25,10 +28,14 @@ namespace zembrot {
 
 void prepareApplication(QApplication &application)
 {
-    QApplication::setApplicationName(QStringLiteral("Zembrot"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Zembrot"));
-    QApplication::setApplicationVersion(QStringLiteral("2.0.1.0"));
-    QApplication::setOrganizationName(QStringLiteral("Lurivex, Inc."));
+    QApplication::setApplicationName(QStringLiteral(ZEMBROT_PRODUCT_NAME));
+    QApplication::setApplicationDisplayName(QStringLiteral(ZEMBROT_PRODUCT_NAME));
+    QApplication::setApplicationVersion(QStringLiteral(ZEMBROT_FILE_VERSION));
+    QApplication::setOrganizationName(QStringLiteral(ZEMBROT_COMPANY_NAME));
+    // The desktop matches the window to its launcher, name and icon by this: the
+    // Wayland app_id and the X11 desktop-file hint.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZEMBROT_APP_ID));
+    nameWindowsForDesktop(application);
 
     QIcon icon;
     for (int size : {32, 48, 64, 72, 96, 128})

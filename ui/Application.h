@@ -6,8 +6,9 @@ class QApplication;
 namespace zembrot {
 
 // Sets the title "Zembrot" (the caption of the window and of its message boxes), the
-// application icon, the window's font, Tahoma 8 points, and the controls' interfaces
-// for assistive technology.
+// desktop's name for the program (its desktop entry's id, which the Wayland app_id and
+// the X11 hints carry), the application icon, the window's font, Tahoma 8 points, and
+// the controls' interfaces for assistive technology.
 void prepareApplication(QApplication &application);
 
 } // namespace zembrot

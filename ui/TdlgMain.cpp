@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 const QString kPictures = QStringLiteral(":/zembrot/pictures/");
 } // namespace
@@ -182,7 +184,19 @@ void TdlgMain::setUpFrame()
     setFont(fonts::windowFont());
     setFixedSize(kClientSize);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+        move(placement(screen->geometry(), screen->availableGeometry(), size()));
+}
+
+QPoint TdlgMain::placement(const QRect &screen, const QRect &available, QSize size)
+{
+    const QPoint centred = screen.center() - QRect(QPoint(), size).center();
+    // Keep the far edges in, then the near ones, so that the caption line, the only
+    // handle of a frameless window, wins where the window does not fit.
+    const auto within = [](int at, int first, int last, int extent) {
+        return std::max(first, std::min(at, last + 1 - extent));
+    };
+    return {within(centred.x(), available.left(), available.right(), size.width()),
+            within(centred.y(), available.top(), available.bottom(), size.height())};
 }
 
 void TdlgMain::createStylers()

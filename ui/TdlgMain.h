@@ -4,9 +4,9 @@
 // commands that tie them to the process model.
 //
 // Frameless (the ribbon's caption area stands in for the system caption), 552 by 630
-// logical pixels, centred on the primary screen. Showing it the first time fills the
-// process list. Every control carries its object name (ListBox1, gbtnKillProcess,
-// TheProcID, ...) and an accessible name.
+// logical pixels, centred on the primary screen within its available area. Showing it
+// the first time fills the process list. Every control carries its object name
+// (ListBox1, gbtnKillProcess, TheProcID, ...) and an accessible name.
 
 #include "Styler.h"
 #include "WindowCalls.h"
@@ -35,9 +35,16 @@ public:
     // Ends the killed process's wait: long enough that a refresh right after no longer
     // lists an ordinary process that its parent reaps at once.
     static constexpr DWORD kKillWaitMs = 100;
+    // How long a refused kill is told by the Kill button, unless input comes first.
+    static constexpr int kRefusalHintMs = 5000;
 
     explicit TdlgMain(WindowCalls calls = {}, QWidget *parent = nullptr);
     ~TdlgMain() override;
+
+    // Where a window of size goes on a screen: centred on the screen, then moved inside
+    // the screen's available area (the part panels and docks leave); where it does not
+    // fit, its top-left corner stays in that area.
+    static QPoint placement(const QRect &screen, const QRect &available, QSize size);
 
     // Rebuilds the list from a new snapshot. A failure raised while the rows are made
     // is reported with stored text 3; the rows made before it stay. Afterwards no row
@@ -76,6 +83,10 @@ private:
     void createKeyTips();
     void createHints();
     void orderTabs();
+    // A kill the system refused, or of a process already gone, is told in an office
+    // hint by the Kill button; nothing else changes, and an ended process shows only in
+    // the refreshed list.
+    void tellRefusedKill(termination::Outcome outcome);
     GlowButton *addButton(QWidget *toolBar, const QString &name, const QRect &place,
                           const QString &picture, const QString &hint);
     QAction *addCommand(const QString &name, const QString &caption, void (TdlgMain::*run)());

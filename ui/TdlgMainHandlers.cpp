@@ -5,6 +5,7 @@
 #include "Details.h"
 #include "DetailsBox.h"
 #include "GlowButton.h"
+#include "OfficeHint.h"
 #include "ProcessListBox.h"
 #include "ProcessRows.h"
 #include "StatusBar.h"
@@ -80,14 +81,16 @@ void TdlgMain::ShowProcessDetails()
 void TdlgMain::KillActionExecute()
 {
     constexpr UINT kExitCode = 0;
+    auto outcome = termination::Outcome::Ended;
     if (const procObject *object = mRows->object(ListBox1->selectedRow())) {
         bool failed = false;
         try {
             const PROCESSENTRY32 entry = object->Entry();
-            // A refusal or a process already gone is left to the refreshed list to show;
-            // a system that could not act at all is a failure of the termination.
-            failed = mCalls.terminate(entry.th32ProcessID, kKillWaitMs) ==
-                     termination::Outcome::Failed;
+            outcome = mCalls.terminate(entry.th32ProcessID, kKillWaitMs);
+            // A refusal or a process already gone is left to the refreshed list and a
+            // short hint; a system that could not act at all is a failure of the
+            // termination.
+            failed = outcome == termination::Outcome::Failed;
         } catch (...) {
             failed = true;
         }
@@ -96,6 +99,26 @@ void TdlgMain::KillActionExecute()
                                          QString::number(kExitCode));
     }
     RefreshProcessList();
+    tellRefusedKill(outcome);
+}
+
+void TdlgMain::tellRefusedKill(termination::Outcome outcome)
+{
+    QString reason;
+    switch (outcome) {
+    case termination::Outcome::Denied:
+        reason = QStringLiteral(
+            "Not ended: you may not end this process, it belongs to another user.");
+        break;
+    case termination::Outcome::Gone:
+        reason = QStringLiteral("Not ended: the process had already ended.");
+        break;
+    default:
+        // Ended shows in the list; an identifier of no single process (the idle
+        // pseudo-process's 0) ends nothing and is not a refusal.
+        return;
+    }
+    AdvOfficeHint1->showNote(gbtnKillProcess, KillAction->text(), reason, kRefusalHintMs);
 }
 
 void TdlgMain::RefreshActionExecute()
