@@ -1,12 +1,16 @@
 #include "procfs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace procfs {
@@ -197,25 +201,21 @@ ProcessRecord makeRecord(const StatFields &stat, std::string_view name)
     return r;
 }
 
-std::vector<ProcessRecord> readProcesses(const std::string &root)
+namespace {
+
+// Reads the processes whose identifiers stand at [begin, end) of pids into the slots of
+// the same places, marking each slot filled or not. Every thread has its own buffers and
+// its own range of slots, so the threads share nothing they write.
+void readRange(int rootFd, const std::vector<int> &pids, std::size_t begin, std::size_t end,
+               std::vector<ProcessRecord> &slots, std::vector<unsigned char> &filled)
 {
-    std::vector<ProcessRecord> records;
-    DIR *dir = ::opendir(root.c_str());
-    if (!dir)
-        return records;
-    const int rootFd = ::dirfd(dir);
+    char d[16];
     char file[64];
     char stat[1024];
     char cmdline[4096];
-    while (const dirent *de = ::readdir(dir)) {
-        const char *d = de->d_name;
-        if (*d < '1' || *d > '9')
-            continue;
-        long pid = 0;
-        // Only a number a pid_t can hold names a process; a longer one would be cut to
-        // 32 bits and turn into another process's identifier.
-        if (!toNumber(std::string_view(d), pid) || pid > INT_MAX)
-            continue;
+    for (std::size_t i = begin; i < end; ++i) {
+        const auto [last, ec] = std::to_chars(d, d + sizeof d - 1, pids[i]);
+        *last = '\0';
         if (!pidPath(file, d, "stat"))
             continue;
         const ssize_t len = readSmallFile(rootFd, file, stat, sizeof stat, Until::LineEnd);
@@ -224,7 +224,7 @@ std::vector<ProcessRecord> readProcesses(const std::string &root)
             fields = parseStat(std::string_view(stat, static_cast<std::size_t>(len)));
         // Vanished between the directory and its stat, or a stat that names another
         // process than its directory (a crafted tree): either way no process here.
-        if (!fields || fields->pid != pid)
+        if (!fields || fields->pid != pids[i])
             continue;
         std::string_view args;
         if (nameNeedsCmdline(fields->comm, fields->flags)) {
@@ -237,9 +237,85 @@ std::vector<ProcessRecord> readProcesses(const std::string &root)
             if (n > 0)
                 args = std::string_view(cmdline, static_cast<std::size_t>(n));
         }
-        records.push_back(makeRecord(*fields, processName(fields->comm, fields->flags, args)));
+        slots[i] = makeRecord(*fields, processName(fields->comm, fields->flags, args));
+        filled[i] = 1;
     }
+}
+
+// The threads a tree of this many entries is read with when the caller leaves it open:
+// one per core the process may run on, and one for every kEntriesPerThread entries at
+// most, since starting a thread costs about as much as reading a few dozen processes.
+unsigned threadsFor(std::size_t entries)
+{
+    constexpr std::size_t kEntriesPerThread = 256;
+    unsigned cores = 1;
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        cores = static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
+    return static_cast<unsigned>(
+        std::min<std::size_t>(cores, std::max<std::size_t>(entries / kEntriesPerThread, 1)));
+}
+
+} // namespace
+
+std::vector<ProcessRecord> readProcesses(const std::string &root, unsigned threads)
+{
+    std::vector<ProcessRecord> records;
+    DIR *dir = ::opendir(root.c_str());
+    if (!dir)
+        return records;
+    std::vector<int> pids;
+    while (const dirent *de = ::readdir(dir)) {
+        const char *d = de->d_name;
+        if (*d < '1' || *d > '9')
+            continue;
+        long pid = 0;
+        // Only a number a pid_t can hold names a process; a longer one would be cut to
+        // 32 bits and turn into another process's identifier.
+        if (!toNumber(std::string_view(d), pid) || pid > INT_MAX)
+            continue;
+        pids.push_back(static_cast<int>(pid));
+    }
+
+    // Each entry has its own slot, so the records come out in directory order however
+    // the work was shared, and no thread waits for another while it reads.
+    const int rootFd = ::dirfd(dir);
+    records.resize(pids.size());
+    std::vector<unsigned char> filled(pids.size(), 0);
+    // Threads take the next block of entries as they finish one, so a thread the
+    // machine slows down does less of the work.
+    constexpr std::size_t kBlock = 64;
+    const std::size_t blocks = (pids.size() + kBlock - 1) / kBlock;
+    const std::size_t count =
+        std::min<std::size_t>(threads ? threads : threadsFor(pids.size()), std::max<std::size_t>(blocks, 1));
+    std::atomic<std::size_t> nextBlock{0};
+    const auto work = [&] {
+        for (;;) {
+            const std::size_t begin = nextBlock.fetch_add(kBlock, std::memory_order_relaxed);
+            if (begin >= pids.size())
+                return;
+            readRange(rootFd, pids, begin, std::min(begin + kBlock, pids.size()), records, filled);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < count; ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error &) {
+            break; // no thread to be had: the others read its share
+        }
+    }
+    work();
+    for (auto &helper : helpers)
+        helper.join();
     ::closedir(dir);
+
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (filled[i])
+            records[kept++] = records[i];
+    }
+    records.resize(kept);
     return records;
 }
 

@@ -55,9 +55,13 @@ struct ProcessRecord {
 // The record of one process from its stat fields and name.
 ProcessRecord makeRecord(const StatFields &stat, std::string_view name);
 
-// Reads every process under root (default /proc). A process that vanishes while it is
-// read is skipped; a missing or unreadable root gives an empty list.
-std::vector<ProcessRecord> readProcesses(const std::string &root = "/proc");
+// Reads every process under root (default /proc), in the order of the root's directory
+// entries whatever the threads. A process that vanishes while it is read is skipped; a
+// missing or unreadable root gives an empty list. Reads with the given number of threads
+// (the caller's among them; never more than one per 64 entries), or when that is 0
+// with as many as repay their start: one for small trees, at most one per core the
+// caller may run on. Safe to call from several threads at once.
+std::vector<ProcessRecord> readProcesses(const std::string &root = "/proc", unsigned threads = 0);
 
 // Reads the start time of one process, nullopt when it cannot be read.
 std::optional<std::uint64_t> readStartTime(const std::string &root, long pid);
