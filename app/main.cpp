@@ -8,6 +8,7 @@ int main(int argc, char *argv[])
 {
     if (platform::runsWithBorrowedRights())
         return platform::refuseBorrowedRights();
+    platform::prefetchProcesses();
     QApplication application(argc, argv);
     zembrot::prepareApplication(application);
 

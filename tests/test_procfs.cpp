@@ -6,12 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <dirent.h>
+#include <stdlib.h>
 
 using namespace std::string_literals;
 
@@ -259,6 +267,100 @@ TEST_F(FixtureTree, MissingRootGivesAnEmptyList)
 {
     mModule.setRoot(ZEMBROT_TEST_DATA "/no-such-proc");
     EXPECT_TRUE(walkSnapshot().empty());
+}
+
+namespace {
+
+// A /proc tree of the test's own, removed when it goes out of scope.
+class TempTree {
+public:
+    TempTree()
+    {
+        char dir[] = "/tmp/zembrot-prefetch-XXXXXX";
+        mRoot = ::mkdtemp(dir) ? dir : "";
+    }
+    ~TempTree()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(mRoot, ignored);
+    }
+    void add(long pid, const std::string &comm) const
+    {
+        const std::string dir = mRoot + "/" + std::to_string(pid);
+        std::filesystem::create_directory(dir);
+        std::ofstream(dir + "/stat") << statLine(pid, comm, 1, 0, 20, 1, 100);
+    }
+    const std::string &root() const { return mRoot; }
+
+private:
+    std::string mRoot;
+};
+
+std::set<std::string> names(const std::vector<PROCESSENTRY32> &records)
+{
+    std::set<std::string> out;
+    for (const auto &r : records)
+        out.insert(r.szExeFile);
+    return out;
+}
+
+int threadsOfThisProcess()
+{
+    int n = 0;
+    if (DIR *dir = ::opendir("/proc/self/task")) {
+        while (const dirent *de = ::readdir(dir))
+            n += de->d_name[0] != '.';
+        ::closedir(dir);
+    }
+    return n;
+}
+
+// Waits, at most ten seconds, until this process runs no more threads than given.
+bool awaitThreads(int most)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (threadsOfThisProcess() > most) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+} // namespace
+
+// The read begun at start-up is what the first snapshot shows, even when processes
+// came since; the next snapshot reads again.
+TEST_F(FixtureTree, PrefetchedReadIsTheFirstSnapshotOnly)
+{
+    TempTree tree;
+    ASSERT_FALSE(tree.root().empty());
+    tree.add(10, "early");
+    mModule.setRoot(tree.root());
+    const int threads = threadsOfThisProcess();
+    platform::prefetchProcesses();
+    ASSERT_TRUE(awaitThreads(threads)) << "the early read did not end";
+    tree.add(11, "later");
+    EXPECT_EQ(names(walkSnapshot()), (std::set<std::string>{"early"}));
+    EXPECT_EQ(names(walkSnapshot()), (std::set<std::string>{"early", "later"}));
+}
+
+// A snapshot of another tree than the one read early reads its own; the early read is
+// dropped, not kept for later.
+TEST_F(FixtureTree, PrefetchOfAnotherTreeIsDropped)
+{
+    TempTree first;
+    TempTree second;
+    ASSERT_FALSE(first.root().empty() || second.root().empty());
+    first.add(10, "first");
+    second.add(20, "second");
+    mModule.setRoot(first.root());
+    platform::prefetchProcesses();
+    mModule.setRoot(second.root());
+    EXPECT_EQ(names(walkSnapshot()), (std::set<std::string>{"second"}));
+    first.add(11, "first-later");
+    mModule.setRoot(first.root());
+    EXPECT_EQ(names(walkSnapshot()), (std::set<std::string>{"first", "first-later"}));
 }
 
 namespace {

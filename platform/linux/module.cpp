@@ -4,12 +4,16 @@
 
 #include "procfs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -142,6 +146,37 @@ std::string &procRoot()
     return root;
 }
 
+// A read of the processes begun before the first snapshot was asked for, so that it
+// runs while the program starts; the first snapshot takes its records.
+struct Prefetch {
+    std::mutex mutex;
+    std::string root; // the tree it reads: a snapshot of another tree reads afresh
+    std::future<std::vector<procfs::ProcessRecord>> records;
+};
+
+Prefetch &prefetched()
+{
+    static Prefetch prefetch;
+    return prefetch;
+}
+
+// The records the pending prefetch read from root, waiting for it to finish; nullopt
+// when none is pending or it read another tree. Either way none is pending after it.
+std::optional<std::vector<procfs::ProcessRecord>> takePrefetched(const std::string &root)
+{
+    Prefetch &p = prefetched();
+    std::future<std::vector<procfs::ProcessRecord>> records;
+    {
+        std::lock_guard lock(p.mutex);
+        if (!p.records.valid())
+            return std::nullopt;
+        records = std::move(p.records);
+        if (p.root != root)
+            return std::nullopt; // its thread is joined on the way out, its records dropped
+    }
+    return records.get();
+}
+
 int pidfdOpen(pid_t pid)
 {
     return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
@@ -162,7 +197,10 @@ ZB_EXPORT HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD /*processId*/)
     }
     try {
         Snapshot snap;
-        snap.records = procfs::readProcesses(procRoot());
+        if (auto records = takePrefetched(procRoot()))
+            snap.records = std::move(*records);
+        else
+            snap.records = procfs::readProcesses(procRoot());
         {
             Register &reg = listed();
             std::vector<std::pair<DWORD, std::uint64_t>> started;
@@ -334,6 +372,27 @@ ZB_EXPORT BOOL CloseHandle(HANDLE object)
 ZB_EXPORT DWORD GetLastError()
 {
     return tLastError;
+}
+
+// Begins reading the processes on a thread of its own, for the next snapshot to take
+// (see platform::prefetchProcesses). Does nothing while a read begun so is pending, or
+// when no thread can be started.
+ZB_EXPORT void ZembrotToolHelpPrefetch()
+{
+    Prefetch &p = prefetched();
+    std::lock_guard lock(p.mutex);
+    if (p.records.valid())
+        return;
+    try {
+        p.root = procRoot();
+        // The caller goes on starting up meanwhile: the read leaves it a core.
+        const unsigned threads = std::max(procfs::cores(), 2u) - 1;
+        p.records = std::async(std::launch::async, [root = p.root, threads] {
+            return procfs::readProcesses(root, threads);
+        });
+    } catch (const std::exception &) {
+        // No thread to be had (or no memory for one): the snapshot reads for itself.
+    }
 }
 
 // For tests: reads processes from another tree than /proc (a fixture). Not part of the

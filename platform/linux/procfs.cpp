@@ -243,17 +243,13 @@ void readRange(int rootFd, const std::vector<int> &pids, std::size_t begin, std:
 }
 
 // The threads a tree of this many entries is read with when the caller leaves it open:
-// one per core the process may run on, and one for every kEntriesPerThread entries at
-// most, since starting a thread costs about as much as reading a few dozen processes.
+// one per core, and one for every kEntriesPerThread entries at most, since starting a
+// thread costs about as much as reading a few dozen processes.
 unsigned threadsFor(std::size_t entries)
 {
     constexpr std::size_t kEntriesPerThread = 256;
-    unsigned cores = 1;
-    cpu_set_t set;
-    if (::sched_getaffinity(0, sizeof set, &set) == 0)
-        cores = static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
     return static_cast<unsigned>(
-        std::min<std::size_t>(cores, std::max<std::size_t>(entries / kEntriesPerThread, 1)));
+        std::min<std::size_t>(cores(), std::max<std::size_t>(entries / kEntriesPerThread, 1)));
 }
 
 } // namespace
@@ -317,6 +313,14 @@ std::vector<ProcessRecord> readProcesses(const std::string &root, unsigned threa
     }
     records.resize(kept);
     return records;
+}
+
+unsigned cores()
+{
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) != 0)
+        return 1;
+    return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
 }
 
 std::optional<std::uint64_t> readStartTime(const std::string &root, long pid)

@@ -63,6 +63,9 @@ ProcessRecord makeRecord(const StatFields &stat, std::string_view name);
 // caller may run on. Safe to call from several threads at once.
 std::vector<ProcessRecord> readProcesses(const std::string &root = "/proc", unsigned threads = 0);
 
+// The cores this process may run on, at least 1.
+unsigned cores();
+
 // Reads the start time of one process, nullopt when it cannot be read.
 std::optional<std::uint64_t> readStartTime(const std::string &root, long pid);
 
