@@ -1,5 +1,6 @@
 #include "TdlgMain.h"
 
+#include "ClockText.h"
 #include "DetailsBox.h"
 #include "Fonts.h"
 #include "GlowButton.h"
@@ -128,7 +129,7 @@ void TdlgMain::createWorkingPanel()
 void TdlgMain::createStatusBar()
 {
     AdvOfficeStatusBar1 = placed(
-        new StatusBar(*AdvOfficeStatusBarOfficeStyler1, this),
+        new StatusBar(*AdvOfficeStatusBarOfficeStyler1, clockText, this),
         QStringLiteral("AdvOfficeStatusBar1"),
         {0, kClientSize.height() - StatusBar::kHeight, kClientSize.width(), StatusBar::kHeight});
     AdvOfficeStatusBar1->showVersion(

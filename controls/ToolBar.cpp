@@ -35,15 +35,29 @@ bool ToolBar::homeContains(QPoint globalPos) const
     return mHome && mHome->rect().contains(mHome->mapFromGlobal(globalPos));
 }
 
+bool ToolBar::isFloating() const
+{
+    return mFloating != nullptr;
+}
+
+FloatingToolBar *ToolBar::floatingWindow() const
+{
+    return mFloating;
+}
+
 void ToolBar::floatAt(QPoint globalPos, bool followPointer)
 {
     if (isFloating() || !mHome)
         return;
     mHomePlace = geometry();
-    mFloating = new FloatingToolBar(styler(), this, mHome->window());
+    mFloating = new FloatingToolBar(styler(), this, caption(), mHome->window());
     const QPoint grab(mFloating->titleLine().center().x(), mFloating->titleLine().center().y());
     mFloating->move(globalPos - grab);
     connect(mFloating, &FloatingToolBar::dockRequested, this, &ToolBar::dock);
+    connect(mFloating, &FloatingToolBar::dropped, this, [this](QPoint droppedAt) {
+        if (homeContains(droppedAt))
+            dock();
+    });
     mFloating->show();
     if (followPointer)
         mFloating->followPointer(grab);

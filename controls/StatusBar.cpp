@@ -1,6 +1,5 @@
 #include "StatusBar.h"
 
-#include "ClockText.h"
 #include "OfficeHint.h"
 #include "StyledPanel.h"
 
@@ -14,8 +13,8 @@ namespace {
 constexpr int kPadding = 4;
 }
 
-StatusBar::StatusBar(const StatusBarStyler &styler, QWidget *parent)
-    : QWidget(parent), mStyler(styler)
+StatusBar::StatusBar(const StatusBarStyler &styler, ClockFormat clockFormat, QWidget *parent)
+    : QWidget(parent), mStyler(styler), mClockFormat(clockFormat)
 {
     setAccessibleName(QStringLiteral("Status bar"));
     createPanels();
@@ -98,7 +97,7 @@ void StatusBar::showTime()
     if (now.tv_sec == mClockSecond)
         return;
     mClockSecond = now.tv_sec;
-    const QString text = clockText(QTime::currentTime(), mClockLocale);
+    const QString text = mClockFormat(QTime::currentTime(), mClockLocale);
     if (text != mPanels[2]->text())
         mPanels[2]->setText(text);
 }

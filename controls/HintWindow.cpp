@@ -31,7 +31,7 @@ QFont boldOf(QFont font)
 HintWindow::HintWindow(const RibbonStyler &styler, QWidget *parent)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint), mStyler(styler),
       mHelpPicture(
-          std::make_unique<QSvgRenderer>(QStringLiteral(":/zembrot/pictures/hint-help.svg")))
+          std::make_unique<QSvgRenderer>(QStringLiteral(":/controls/pictures/hint-help.svg")))
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);

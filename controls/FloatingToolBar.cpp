@@ -1,16 +1,15 @@
 #include "FloatingToolBar.h"
 
-#include "ToolBar.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 
-FloatingToolBar::FloatingToolBar(const RibbonStyler &styler, ToolBar *toolBar, QWidget *owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint), mStyler(styler), mToolBar(toolBar)
+FloatingToolBar::FloatingToolBar(const RibbonStyler &styler, QWidget *toolBar, const QString &caption,
+                                 QWidget *owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint), mStyler(styler), mCaption(caption)
 {
     setObjectName(toolBar->objectName() + QStringLiteral("Floating"));
-    setWindowTitle(toolBar->caption());
-    setAccessibleName(toolBar->caption());
+    setWindowTitle(caption);
+    setAccessibleName(caption);
     toolBar->setParent(this);
     toolBar->move(kBorder, kBorder + kTitleHeight);
     toolBar->show();
@@ -52,8 +51,7 @@ void FloatingToolBar::mouseReleaseEvent(QMouseEvent *event)
         return;
     mDragging = false;
     releaseMouse();
-    if (mToolBar->homeContains(event->globalPosition().toPoint()))
-        emit dockRequested();
+    emit dropped(event->globalPosition().toPoint());
 }
 
 void FloatingToolBar::mouseDoubleClickEvent(QMouseEvent *event)
@@ -71,5 +69,5 @@ void FloatingToolBar::paintEvent(QPaintEvent *)
     painter.fillRect(title, palette.captionLine.over(title));
     painter.setPen(palette.captionText);
     painter.drawText(title.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     mToolBar->caption());
+                     mCaption);
 }

@@ -1,14 +1,13 @@
 #pragma once
 // The small tool window a tool bar floats in once dragged off its ribbon page: a title
 // line with the tool bar's caption above the tool bar itself, inside a 1-pixel border.
-// Dragging the title line moves it; double-clicking the title line, or letting go of
-// it over the page the tool bar came from, docks the tool bar again.
+// Dragging the title line moves it. It asks for the tool bar to be docked when its
+// title line is double-clicked, and tells where a drag of it ended; the tool bar
+// decides whether that is over its page.
 
 #include "Styler.h"
 
 #include <QWidget>
-
-class ToolBar;
 
 class FloatingToolBar : public QWidget {
     Q_OBJECT
@@ -16,9 +15,10 @@ public:
     static constexpr int kBorder = 1;
     static constexpr int kTitleHeight = 15;
 
-    // Takes toolBar into a tool window owned by owner (so it stays above it, goes with
-    // it and counts as none of the application's main windows).
-    FloatingToolBar(const RibbonStyler &styler, ToolBar *toolBar, QWidget *owner);
+    // Takes toolBar, captioned caption, into a tool window owned by owner (so it stays
+    // above it, goes with it and counts as none of the application's main windows).
+    FloatingToolBar(const RibbonStyler &styler, QWidget *toolBar, const QString &caption,
+                    QWidget *owner);
 
     // Moves the window with the pointer, held at grabOffset within it, until the button
     // is let go; used when the drag that floated the tool bar goes on.
@@ -30,6 +30,8 @@ public:
 signals:
     // The user asked to put the tool bar back in its place.
     void dockRequested();
+    // A drag of the window ended with the pointer at the global point.
+    void dropped(QPoint globalPos);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -40,7 +42,7 @@ protected:
 
 private:
     const RibbonStyler &mStyler;
-    ToolBar *mToolBar;
+    QString mCaption;
     bool mDragging = false;
     QPoint mGrabOffset;
 };

@@ -5,10 +5,11 @@
 // buttons keep working, until it is docked again at the place it came from. Where it
 // floated is not kept.
 
-#include "FloatingToolBar.h"
 #include "StyledPanel.h"
 
 #include <QPointer>
+
+class FloatingToolBar;
 
 class ToolBar : public StyledPanel {
     Q_OBJECT
@@ -28,8 +29,8 @@ public:
     void floatAt(QPoint globalPos, bool followPointer = false);
     // Puts the tool bar back at its place on its page.
     void dock();
-    bool isFloating() const { return mFloating != nullptr; }
-    FloatingToolBar *floatingWindow() const { return mFloating; }
+    bool isFloating() const;
+    FloatingToolBar *floatingWindow() const;
     // Whether the global point is over the page the tool bar belongs to.
     bool homeContains(QPoint globalPos) const;
 

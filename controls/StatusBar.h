@@ -1,11 +1,12 @@
 #pragma once
 // The Office-style status bar along the bottom of the window, with three panels: the
 // version text (whose hint carries a title and a note), the name of the process last
-// shown, and a clock that keeps itself current.
+// shown, and a clock that keeps itself current in the text its owner's format gives.
 
 #include "Styler.h"
 
 #include <QLocale>
+#include <QTime>
 #include <QWidget>
 #include <array>
 
@@ -20,7 +21,10 @@ public:
     // How often the clock looks at the time; it repaints only when its text changes.
     static constexpr int kClockIntervalMs = 100;
 
-    StatusBar(const StatusBarStyler &styler, QWidget *parent);
+    // Writes a time for the clock panel in a locale.
+    using ClockFormat = QString (*)(QTime time, const QLocale &locale);
+
+    StatusBar(const StatusBarStyler &styler, ClockFormat clockFormat, QWidget *parent);
 
     // Panel 0: the version text; its hint shows the title above the note.
     void showVersion(const QString &text, const QString &hintTitle, const QString &hintNote);
@@ -44,6 +48,7 @@ private:
 
     const StatusBarStyler &mStyler;
     std::array<QLabel *, 3> mPanels{};
+    ClockFormat mClockFormat;
     QTimer *mClockTimer = nullptr;
     QLocale mClockLocale;
     // The second of the time the clock shows, in seconds since the epoch; -1 for none.
