@@ -6,20 +6,21 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <dirent.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace std::string_literals;
 
@@ -304,27 +305,21 @@ std::set<std::string> names(const std::vector<PROCESSENTRY32> &records)
     return out;
 }
 
-int threadsOfThisProcess()
+// Waits, at most ten seconds, until a process's stat file in the tree has been read to
+// its end and closed: the tree's entries have been listed by then.
+bool awaitRead(const std::string &root, long pid, const std::function<void()> &start)
 {
-    int n = 0;
-    if (DIR *dir = ::opendir("/proc/self/task")) {
-        while (const dirent *de = ::readdir(dir))
-            n += de->d_name[0] != '.';
-        ::closedir(dir);
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch < 0)
+        return false;
+    bool read = false;
+    if (::inotify_add_watch(watch, (root + "/" + std::to_string(pid)).c_str(), IN_CLOSE_NOWRITE) >= 0) {
+        start();
+        pollfd ready{watch, POLLIN, 0};
+        read = ::poll(&ready, 1, 10000) == 1;
     }
-    return n;
-}
-
-// Waits, at most ten seconds, until this process runs no more threads than given.
-bool awaitThreads(int most)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (threadsOfThisProcess() > most) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    ::close(watch);
+    return read;
 }
 
 } // namespace
@@ -337,9 +332,8 @@ TEST_F(FixtureTree, PrefetchedReadIsTheFirstSnapshotOnly)
     ASSERT_FALSE(tree.root().empty());
     tree.add(10, "early");
     mModule.setRoot(tree.root());
-    const int threads = threadsOfThisProcess();
-    platform::prefetchProcesses();
-    ASSERT_TRUE(awaitThreads(threads)) << "the early read did not end";
+    ASSERT_TRUE(awaitRead(tree.root(), 10, [] { platform::prefetchProcesses(); }))
+        << "the early read did not read the tree";
     tree.add(11, "later");
     EXPECT_EQ(names(walkSnapshot()), (std::set<std::string>{"early"}));
     EXPECT_EQ(names(walkSnapshot()), (std::set<std::string>{"early", "later"}));

@@ -147,11 +147,13 @@ std::string &procRoot()
 }
 
 // A read of the processes begun before the first snapshot was asked for, so that it
-// runs while the program starts; the first snapshot takes its records.
+// runs while the program starts; the first snapshot helps it finish and takes its
+// records.
 struct Prefetch {
     std::mutex mutex;
     std::string root; // the tree it reads: a snapshot of another tree reads afresh
-    std::future<std::vector<procfs::ProcessRecord>> records;
+    std::future<std::shared_ptr<procfs::TreeRead>> listed; // once the entries are listed
+    std::future<void> read;                                // once its threads are done
 };
 
 Prefetch &prefetched()
@@ -160,21 +162,27 @@ Prefetch &prefetched()
     return prefetch;
 }
 
-// The records the pending prefetch read from root, waiting for it to finish; nullopt
-// when none is pending or it read another tree. Either way none is pending after it.
+// The records of the pending prefetch of root, read with its threads and this one;
+// nullopt when none is pending or it reads another tree. Either way none is pending
+// after it.
 std::optional<std::vector<procfs::ProcessRecord>> takePrefetched(const std::string &root)
 {
     Prefetch &p = prefetched();
-    std::future<std::vector<procfs::ProcessRecord>> records;
+    std::future<std::shared_ptr<procfs::TreeRead>> listed;
+    std::future<void> read;
     {
         std::lock_guard lock(p.mutex);
-        if (!p.records.valid())
+        if (!p.read.valid())
             return std::nullopt;
-        records = std::move(p.records);
+        listed = std::move(p.listed);
+        read = std::move(p.read);
         if (p.root != root)
             return std::nullopt; // its thread is joined on the way out, its records dropped
     }
-    return records.get();
+    const std::shared_ptr<procfs::TreeRead> tree = listed.get();
+    tree->readShare();
+    read.get();
+    return tree->take();
 }
 
 int pidfdOpen(pid_t pid)
@@ -381,17 +389,31 @@ ZB_EXPORT void ZembrotToolHelpPrefetch()
 {
     Prefetch &p = prefetched();
     std::lock_guard lock(p.mutex);
-    if (p.records.valid())
+    if (p.read.valid())
         return;
     try {
         p.root = procRoot();
-        // The caller goes on starting up meanwhile: the read leaves it a core.
+        std::promise<std::shared_ptr<procfs::TreeRead>> listed;
+        auto listedFuture = listed.get_future();
+        // The caller goes on starting up meanwhile: the read leaves it a core until the
+        // first snapshot, which reads along.
         const unsigned threads = std::max(procfs::cores(), 2u) - 1;
-        p.records = std::async(std::launch::async, [root = p.root, threads] {
-            return procfs::readProcesses(root, threads);
-        });
+        p.read = std::async(std::launch::async,
+                            [root = p.root, threads, listed = std::move(listed)]() mutable {
+                                std::shared_ptr<procfs::TreeRead> tree;
+                                try {
+                                    tree = std::make_shared<procfs::TreeRead>(root);
+                                } catch (...) {
+                                    listed.set_exception(std::current_exception());
+                                    return;
+                                }
+                                listed.set_value(tree);
+                                tree->readWith(threads);
+                            });
+        p.listed = std::move(listedFuture);
     } catch (const std::exception &) {
         // No thread to be had (or no memory for one): the snapshot reads for itself.
+        p.read = {};
     }
 }
 

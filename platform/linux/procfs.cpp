@@ -254,14 +254,11 @@ unsigned threadsFor(std::size_t entries)
 
 } // namespace
 
-std::vector<ProcessRecord> readProcesses(const std::string &root, unsigned threads)
+TreeRead::TreeRead(const std::string &root) : mDir(::opendir(root.c_str()))
 {
-    std::vector<ProcessRecord> records;
-    DIR *dir = ::opendir(root.c_str());
-    if (!dir)
-        return records;
-    std::vector<int> pids;
-    while (const dirent *de = ::readdir(dir)) {
+    if (!mDir)
+        return;
+    while (const dirent *de = ::readdir(mDir)) {
         const char *d = de->d_name;
         if (*d < '1' || *d > '9')
             continue;
@@ -270,49 +267,70 @@ std::vector<ProcessRecord> readProcesses(const std::string &root, unsigned threa
         // 32 bits and turn into another process's identifier.
         if (!toNumber(std::string_view(d), pid) || pid > INT_MAX)
             continue;
-        pids.push_back(static_cast<int>(pid));
+        mPids.push_back(static_cast<int>(pid));
     }
-
     // Each entry has its own slot, so the records come out in directory order however
     // the work was shared, and no thread waits for another while it reads.
-    const int rootFd = ::dirfd(dir);
-    records.resize(pids.size());
-    std::vector<unsigned char> filled(pids.size(), 0);
+    mSlots.resize(mPids.size());
+    mFilled.assign(mPids.size(), 0);
+}
+
+TreeRead::~TreeRead()
+{
+    if (mDir)
+        ::closedir(mDir);
+}
+
+void TreeRead::readShare()
+{
+    if (!mDir)
+        return;
     // Threads take the next block of entries as they finish one, so a thread the
     // machine slows down does less of the work.
-    constexpr std::size_t kBlock = 64;
-    const std::size_t blocks = (pids.size() + kBlock - 1) / kBlock;
-    const std::size_t count =
-        std::min<std::size_t>(threads ? threads : threadsFor(pids.size()), std::max<std::size_t>(blocks, 1));
-    std::atomic<std::size_t> nextBlock{0};
-    const auto work = [&] {
-        for (;;) {
-            const std::size_t begin = nextBlock.fetch_add(kBlock, std::memory_order_relaxed);
-            if (begin >= pids.size())
-                return;
-            readRange(rootFd, pids, begin, std::min(begin + kBlock, pids.size()), records, filled);
-        }
-    };
+    for (;;) {
+        const std::size_t begin = mNext.fetch_add(kBlock, std::memory_order_relaxed);
+        if (begin >= mPids.size())
+            return;
+        readRange(::dirfd(mDir), mPids, begin, std::min(begin + kBlock, mPids.size()), mSlots,
+                  mFilled);
+    }
+}
+
+void TreeRead::readWith(unsigned threads)
+{
+    const std::size_t blocks = (mPids.size() + kBlock - 1) / kBlock;
+    const std::size_t count = std::min<std::size_t>(threads ? threads : threadsFor(mPids.size()),
+                                                    std::max<std::size_t>(blocks, 1));
     std::vector<std::thread> helpers;
     for (std::size_t i = 1; i < count; ++i) {
         try {
-            helpers.emplace_back(work);
+            helpers.emplace_back([this] { readShare(); });
         } catch (const std::system_error &) {
             break; // no thread to be had: the others read its share
         }
     }
-    work();
+    readShare();
     for (auto &helper : helpers)
         helper.join();
-    ::closedir(dir);
+}
 
+std::vector<ProcessRecord> TreeRead::take()
+{
+    std::vector<ProcessRecord> records = std::move(mSlots);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (filled[i])
+        if (mFilled[i])
             records[kept++] = records[i];
     }
     records.resize(kept);
     return records;
+}
+
+std::vector<ProcessRecord> readProcesses(const std::string &root, unsigned threads)
+{
+    TreeRead read(root);
+    read.readWith(threads);
+    return read.take();
 }
 
 unsigned cores()
