@@ -5,6 +5,8 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -301,17 +303,33 @@ void TreeRead::readWith(unsigned threads)
     const std::size_t blocks = (mPids.size() + kBlock - 1) / kBlock;
     const std::size_t count = std::min<std::size_t>(threads ? threads : threadsFor(mPids.size()),
                                                     std::max<std::size_t>(blocks, 1));
+    // A failure on a helper (exhausted memory) reaches the caller, as it would have
+    // on one thread, once every helper has stopped.
+    std::mutex failedMutex;
+    std::exception_ptr failed;
+    const auto read = [&] {
+        try {
+            readShare();
+        } catch (...) {
+            mNext = mPids.size(); // the others stop at their next block
+            std::lock_guard lock(failedMutex);
+            if (!failed)
+                failed = std::current_exception();
+        }
+    };
     std::vector<std::thread> helpers;
     for (std::size_t i = 1; i < count; ++i) {
         try {
-            helpers.emplace_back([this] { readShare(); });
+            helpers.emplace_back(read);
         } catch (const std::system_error &) {
             break; // no thread to be had: the others read its share
         }
     }
-    readShare();
+    read();
     for (auto &helper : helpers)
         helper.join();
+    if (failed)
+        std::rethrow_exception(failed);
 }
 
 std::vector<ProcessRecord> TreeRead::take()
@@ -319,8 +337,8 @@ std::vector<ProcessRecord> TreeRead::take()
     std::vector<ProcessRecord> records = std::move(mSlots);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (mFilled[i])
-            records[kept++] = records[i];
+        if (mFilled[i] && kept++ != i)
+            records[kept - 1] = records[i];
     }
     records.resize(kept);
     return records;
