@@ -16,6 +16,7 @@ int main(int argc, char *argv[])
     if (const auto status = zembrot::StartGuard::withoutDisplay())
         return *status;
 
+    platform::prefetchProcesses();
     zembrot::QtArguments qtArguments(argc > 0 ? argv[0] : nullptr);
     auto guard = std::make_optional<zembrot::StartGuard>();
     QApplication application(qtArguments.argc, qtArguments.argv);

@@ -18,6 +18,13 @@ double threadCpuNs()
     return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
 }
 
+double wallNs()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
+}
+
 std::size_t walkSnapshot()
 {
     const HANDLE snapshot = toolhelp::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -33,13 +40,10 @@ std::size_t walkSnapshot()
     return n;
 }
 
-namespace {
-
-// Takes --population=N out of the arguments; -1 when it is not there.
-long takePopulation(int &argc, char **argv)
+std::size_t takeSizeOption(int &argc, char **argv, const char *prefix)
 {
-    constexpr std::string_view flag = "--population=";
-    long n = -1;
+    const std::string_view flag = prefix;
+    long n = 0;
     int out = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -49,18 +53,16 @@ long takePopulation(int &argc, char **argv)
             argv[out++] = argv[i];
     }
     argc = out;
-    return n;
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
-
-} // namespace
 
 std::unique_ptr<Population> startBenchmarks(int &argc, char **argv)
 {
-    const long wanted = takePopulation(argc, argv);
+    const std::size_t wanted = takeSizeOption(argc, argv, "--population=");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return nullptr;
-    auto population = std::make_unique<Population>(wanted > 0 ? static_cast<std::size_t>(wanted) : 0);
+    auto population = std::make_unique<Population>(wanted);
     if (!population->why().empty())
         std::fprintf(stderr, "%s\n", population->why().c_str());
     benchmark::AddCustomContext("population", std::to_string(population->size()));

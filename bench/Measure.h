@@ -10,6 +10,12 @@ class Population;
 // This thread's CPU time in nanoseconds.
 double threadCpuNs();
 
+// The monotonic wall clock in nanoseconds.
+double wallNs();
+
+// Takes an option of the form <prefix>N out of the arguments; 0 when it is not there.
+std::size_t takeSizeOption(int &argc, char **argv, const char *prefix);
+
 // The ToolHelp module's full walk, through the program's binder; the processes listed.
 std::size_t walkSnapshot();
 

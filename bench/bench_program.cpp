@@ -1,18 +1,23 @@
 // Whole-program figures of the program against the toolkit's floor (a bare Qt Widgets
 // program with a list of as many rows), both run on the display in DISPLAY:
 //
-//   zembrot_bench_program --population=N --runs=R --idle=S --plugins=DIR PROGRAM FLOOR
+//   zembrot_bench_program --population=N --runs=R --idle=S --plugins=DIR
+//                         [--tree=T --preload=LIB] [--rss=1] PROGRAM FLOOR
 //
-// N idle children are started first. Start: each program is run R times, the two
-// alternating, and timed from fork to its exit right after its first paint (the
-// first-paint plugin in DIR/generic); the medians, in milliseconds, of the wall time
-// and of the CPU time the program used (which a busy machine disturbs less). Idle (when S > 0):
+// N idle children are started first. With --tree, both list a synthetic tree of T
+// processes instead (PROGRAM's module pointed at it by the preloaded library LIB).
+// Start: each program is run R times, the two alternating, and timed from fork to its
+// exit right after its first paint (the first-paint plugin in DIR/generic); the
+// medians, in milliseconds, of the wall time and of the CPU time the program used
+// (which a busy machine disturbs less). Idle (when S > 0):
 // both are started and left idle; after they have painted and a further two seconds,
 // their CPU time over S seconds (utime+stime of /proc/PID/stat, and the sum of their
 // threads' schedstat run times, which is finer) and their resident memory (VmRSS) at
-// the end. Prints "key value" lines. Ends only the programs it started, by pidfd.
+// the end. With --rss=1, each one's resident memory a second after its first paint.
+// Prints "key value" lines. Ends only the programs it started, by pidfd.
 
 #include "Population.h"
+#include "SyntheticProc.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -46,6 +52,15 @@ struct Started {
     int pidfd = -1;
 };
 
+// What the programs list when they list a synthetic tree: its root, and the library
+// that points the measured program's module at it (the floor reads the root itself).
+struct Tree {
+    std::string root;
+    std::string preload;
+};
+Tree gTree;
+const std::string *gMeasured = nullptr; // the program the preload is for
+
 // Forks and runs program with the first-paint plugin in the given mode; the child keeps
 // only descriptor keep (as 3) besides the standard ones.
 Started start(const std::string &program, const std::string &pluginDir, const std::string &mode,
@@ -54,6 +69,11 @@ Started start(const std::string &program, const std::string &pluginDir, const st
     Started s;
     s.pid = ::fork();
     if (s.pid == 0) {
+        if (!gTree.root.empty()) {
+            ::setenv("ZEMBROT_BENCH_PROC_ROOT", gTree.root.c_str(), 1);
+            if (gMeasured && program == *gMeasured)
+                ::setenv("LD_PRELOAD", gTree.preload.c_str(), 1);
+        }
         if (keep >= 0) {
             ::dup2(keep, 3);
             ::close(keep);
@@ -240,6 +260,26 @@ void measureIdle(const std::string &program, const std::string &floor,
     }
 }
 
+// The resident memory of each program one second after its first paint, with its list
+// filled: "rss_kib_<name>" lines.
+void measureResident(const std::string (&programs)[2], const std::string &pluginDir)
+{
+    const char *names[2] = {"zembrot", "floor"};
+    for (int i = 0; i < 2; ++i) {
+        Idle idle;
+        if (startIdle(idle, programs[i], pluginDir) && awaitPaint(idle)) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            std::printf("rss_kib_%s %ld\n", names[i], residentKiB(idle.started.pid));
+        } else {
+            std::fprintf(stderr, "resident: %s did not paint in time\n", programs[i].c_str());
+        }
+        if (idle.started.pid > 0)
+            finish(idle.started, 0);
+        if (idle.ready >= 0)
+            ::close(idle.ready);
+    }
+}
+
 std::string option(int argc, char **argv, std::string_view name, const char *fallback)
 {
     for (int i = 1; i < argc; ++i) {
@@ -262,18 +302,30 @@ int main(int argc, char **argv)
     }
     if (programs.size() != 2) {
         std::fprintf(stderr, "usage: %s --population=N --runs=R --idle=S --plugins=DIR "
-                             "PROGRAM FLOOR\n", argv[0]);
+                             "[--tree=T --preload=LIB] [--rss=1] PROGRAM FLOOR\n", argv[0]);
         return 2;
     }
     const long wanted = std::atol(option(argc, argv, "population", "0").c_str());
     const int runs = std::atoi(option(argc, argv, "runs", "11").c_str());
     const int idleSeconds = std::atoi(option(argc, argv, "idle", "0").c_str());
     const std::string pluginDir = option(argc, argv, "plugins", ".");
+    const long treeSize = std::atol(option(argc, argv, "tree", "0").c_str());
 
     Population population(wanted > 0 ? static_cast<std::size_t>(wanted) : 0);
     if (!population.why().empty())
         std::fprintf(stderr, "%s\n", population.why().c_str());
     std::printf("population %zu\n", population.size());
+    std::unique_ptr<SyntheticProc> tree;
+    if (treeSize > 0) {
+        tree = std::make_unique<SyntheticProc>(static_cast<std::size_t>(treeSize));
+        gTree = {tree->root(), option(argc, argv, "preload", "")};
+        if (tree->size() != static_cast<std::size_t>(treeSize) || gTree.preload.empty()) {
+            std::fprintf(stderr, "tree: not written, or no --preload library given\n");
+            return 1;
+        }
+        std::printf("tree %zu\n", tree->size());
+    }
+    gMeasured = &programs[0];
 
     std::vector<double> times[2];
     std::vector<double> cpuTimes[2];
@@ -298,5 +350,7 @@ int main(int argc, char **argv)
     std::printf("start_cpu_ms_floor %.2f\n", median(cpuTimes[1]));
     if (idleSeconds > 0)
         measureIdle(programs[0], programs[1], pluginDir, idleSeconds);
+    if (option(argc, argv, "rss", "0") != "0")
+        measureResident({programs[0], programs[1]}, pluginDir);
     return 0;
 }

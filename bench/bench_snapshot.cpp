@@ -6,12 +6,14 @@
 // N idle children are started before the benchmarks and ended after them. BM_Walk,
 // BM_Reader, BM_Floor, BM_Procps and BM_Fill time one pass each (items_per_second per
 // process read; "procs" the processes of the last run); BM_Model times the list model
-// alone; BM_Round times walk, floor, procps, reader and fill in turn and gives
-// nanoseconds per process of each: bench/run.sh makes its table from that one.
+// alone; BM_Round times walk, floor, procps, the one-thread reader and fill in turn
+// and gives nanoseconds per process of each; BM_Synthetic/N the walk and the one-thread
+// reader on a synthetic tree of N processes: bench/run.sh makes its tables from those.
 
 #include "Measure.h"
 #include "Population.h"
 #include "References.h"
+#include "SyntheticProc.h"
 
 #include "ProcessRows.h"
 #include "platform/winapi.h"
@@ -22,7 +24,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -145,9 +149,43 @@ void BM_Model(benchmark::State &state)
     report(state, total, entries->size());
 }
 
-// All five in one loop, each timed by this thread's CPU clock, the order turning with
-// every iteration: each pass meets the same load from the rest of the machine, so
-// their ratios hold on a busy one. Counters: nanoseconds per process of each.
+// Passes timed in turn in one loop, by the wall clock and by this thread's CPU clock, the
+// order turning with every iteration: each pass meets the same load from the rest of
+// the machine, so their ratios hold on a busy one. Counters: nanoseconds per process of
+// each, "<name>" by the wall clock (what a user waits: the walk reads on every core),
+// "<name>_cpu" by the calling thread's CPU clock.
+struct Pass {
+    const char *name;
+    std::function<std::size_t()> run;
+    double wall = 0;
+    double cpu = 0;
+    double procs = 0;
+};
+
+template <std::size_t N> void runRounds(benchmark::State &state, Pass (&passes)[N])
+{
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < N; ++i) {
+            Pass &pass = passes[(turn + i) % N];
+            const double wall = wallNs();
+            const double cpu = threadCpuNs();
+            const std::size_t n = pass.run();
+            pass.cpu += threadCpuNs() - cpu;
+            pass.wall += wallNs() - wall;
+            pass.procs += static_cast<double>(n);
+        }
+        ++turn;
+    }
+    for (const Pass &pass : passes) {
+        state.counters[pass.name] = pass.procs > 0 ? pass.wall / pass.procs : 0;
+        state.counters[std::string(pass.name) + "_cpu"] = pass.procs > 0 ? pass.cpu / pass.procs : 0;
+    }
+    state.counters["procs"] = passes[0].procs / static_cast<double>(state.iterations());
+}
+
+// The walk, the floor scan, procps, the module's reader on one thread and a whole fill
+// of the list model, on the running system.
 void BM_Round(benchmark::State &state)
 {
     reference::Procps procps;
@@ -155,18 +193,11 @@ void BM_Round(benchmark::State &state)
     ProcessRows rows;
     rows.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     std::uint64_t checksum = 0;
-
-    struct Pass {
-        const char *name;
-        std::function<std::size_t()> run;
-        double ns = 0;
-        double procs = 0;
-    };
     Pass passes[] = {
         {"walk", walkSnapshot},
         {"floor", [&] { return reference::floorScan(lines); }},
         {"procps", [&] { return procps.reap(checksum); }},
-        {"reader", [] { return procfs::readProcesses().size(); }},
+        {"reader1", [] { return procfs::readProcesses("/proc", 1).size(); }},
         {"fill", [&] {
              rows.freeObjects();
              rows.clear();
@@ -174,22 +205,30 @@ void BM_Round(benchmark::State &state)
              return static_cast<std::size_t>(rows.rowCount());
          }},
     };
-    constexpr std::size_t kPasses = std::size(passes);
-    std::size_t turn = 0;
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < kPasses; ++i) {
-            Pass &pass = passes[(turn + i) % kPasses];
-            const double start = threadCpuNs();
-            const std::size_t n = pass.run();
-            pass.ns += threadCpuNs() - start;
-            pass.procs += static_cast<double>(n);
-        }
-        ++turn;
-    }
+    runRounds(state, passes);
     benchmark::DoNotOptimize(checksum);
-    for (const Pass &pass : passes)
-        state.counters[pass.name] = pass.procs > 0 ? pass.ns / pass.procs : 0;
-    state.counters["procs"] = passes[0].procs / static_cast<double>(state.iterations());
+}
+
+// The walk and the one-thread reader on a synthetic tree of state.range(0) processes,
+// read through the module's fixture root. The tree is written once per size.
+void BM_Synthetic(benchmark::State &state)
+{
+    static std::map<std::size_t, std::unique_ptr<SyntheticProc>> trees;
+    const auto size = static_cast<std::size_t>(state.range(0));
+    auto &tree = trees[size];
+    if (!tree)
+        tree = std::make_unique<SyntheticProc>(size);
+    if (tree->size() != size || !setModuleRoot(tree->root())) {
+        state.SkipWithError("the synthetic tree could not be written or read");
+        return;
+    }
+    const std::string root = tree->root();
+    Pass passes[] = {
+        {"walk", walkSnapshot},
+        {"reader1", [&] { return procfs::readProcesses(root, 1).size(); }},
+    };
+    runRounds(state, passes);
+    setModuleRoot("");
 }
 
 BENCHMARK(BM_Walk)->Unit(benchmark::kMillisecond);
@@ -199,6 +238,7 @@ BENCHMARK(BM_Procps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Model)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Round)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Synthetic)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
 
 } // namespace
 

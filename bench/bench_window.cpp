@@ -5,9 +5,13 @@
 // N idle children are started before the benchmarks and ended after them; the window
 // is shown on Qt's offscreen platform unless QT_QPA_PLATFORM names another.
 //
-// BM_RefreshRound times, in turn and by this thread's CPU clock, the ToolHelp walk and
-// the window's RefreshProcessList with the events it posts (the list's redraw); its
-// counters are nanoseconds per process of each, and "paints": the most paint events
+// With --tree=N the window lists a synthetic tree of N processes instead of the running
+// system (through the ToolHelp module's fixture root).
+//
+// BM_RefreshRound times, in turn and by the wall clock, the ToolHelp walk and the
+// window's RefreshProcessList with the events it posts (the list's redraw); its
+// counters are nanoseconds per process of each ("_cpu": by this thread's CPU clock,
+// which leaves out the walk's other threads), and "paints": the most paint events
 // the list's viewport received for one refresh, the event loop run for a while after
 // each ("paints_timed": the mean in the timed loop, which handles the posted events of
 // each refresh right after it). BM_Kill ends a child of the benchmark through the window's KillActionExecute
@@ -17,6 +21,7 @@
 
 #include "Measure.h"
 #include "Population.h"
+#include "SyntheticProc.h"
 
 #include "Application.h"
 #include "ProcessListBox.h"
@@ -97,6 +102,8 @@ void BM_RefreshRound(benchmark::State &state)
 
     double walkNs = 0;
     double refreshNs = 0;
+    double walkCpuNs = 0;
+    double refreshCpuNs = 0;
     double walked = 0;
     double listed = 0;
     int timedPaints = 0;
@@ -104,15 +111,19 @@ void BM_RefreshRound(benchmark::State &state)
     bool walkFirst = true;
     for (auto _ : state) {
         const auto walk = [&] {
-            const double start = threadCpuNs();
+            const double start = wallNs();
+            const double cpu = threadCpuNs();
             walked += static_cast<double>(walkSnapshot());
-            walkNs += threadCpuNs() - start;
+            walkCpuNs += threadCpuNs() - cpu;
+            walkNs += wallNs() - start;
         };
         const auto refresh = [&] {
-            const double start = threadCpuNs();
+            const double start = wallNs();
+            const double cpu = threadCpuNs();
             gWindow->RefreshProcessList();
             settle();
-            refreshNs += threadCpuNs() - start;
+            refreshCpuNs += threadCpuNs() - cpu;
+            refreshNs += wallNs() - start;
             listed += rows()->rowCount();
             timedPaints += paints.take();
         };
@@ -128,6 +139,8 @@ void BM_RefreshRound(benchmark::State &state)
     const double iterations = static_cast<double>(state.iterations());
     state.counters["walk"] = walked > 0 ? walkNs / walked : 0;
     state.counters["refresh"] = listed > 0 ? refreshNs / listed : 0;
+    state.counters["walk_cpu"] = walked > 0 ? walkCpuNs / walked : 0;
+    state.counters["refresh_cpu"] = listed > 0 ? refreshCpuNs / listed : 0;
     state.counters["procs"] = walked / iterations;
     state.counters["paints"] = mostPaints;
     state.counters["paints_timed"] = timedPaints / iterations;
@@ -217,9 +230,19 @@ BENCHMARK(BM_Kill)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2
 
 int main(int argc, char **argv)
 {
+    const std::size_t treeSize = takeSizeOption(argc, argv, "--tree=");
     const auto population = startBenchmarks(argc, argv);
     if (!population)
         return 1;
+    std::unique_ptr<SyntheticProc> tree;
+    if (treeSize > 0) {
+        tree = std::make_unique<SyntheticProc>(treeSize);
+        if (tree->size() != treeSize || !setModuleRoot(tree->root())) {
+            std::fprintf(stderr, "the synthetic tree could not be written or read\n");
+            return 1;
+        }
+        benchmark::AddCustomContext("tree", std::to_string(treeSize));
+    }
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,127 +1,197 @@
 #!/usr/bin/env bash
-# Builds the release preset with the benchmarks and runs them with 0, 1000 and 5000
-# extra idle processes (or the counts given as arguments), then prints the tables:
-#  - snapshot: the CPU time per process of the ToolHelp walk, the floor scan, procps'
-#    library, the module's reader alone and a whole list-model fill, and their ratios
-#    (BM_Round, which times all of them in turn in one loop, so the ratios hold on a
-#    busy machine; the median of the repetitions);
-#  - window: the window's RefreshProcessList with its redraw against the walk alone
-#    (BM_RefreshRound, offscreen), the paints of the list for one refresh, and a kill
-#    through the window (BM_Kill) with whether the ended child was still listed;
-#  - program (under Xvfb): the start to the first painted frame against a bare Qt
-#    program with a list of as many rows (medians of BENCH_START_RUNS runs), and at the
-#    largest population the CPU share over BENCH_IDLE_SECONDS idle seconds and the
-#    resident memory of both.
+# Builds the release preset with the benchmarks and prints their tables. Populations:
+# 0, 1000 and 5000 extra idle processes of the benchmarks' own (or the counts given as
+# arguments); synthetic /proc trees of BENCH_TREES processes (1000 10000 100000), written
+# once to a temporary folder and read through the ToolHelp module's fixture root.
+#  - snapshot: the time per process (wall clock, median) of the ToolHelp walk (which
+#    reads on every core), the one-thread floor scan, procps' library, the module's
+#    reader on one thread and a whole list-model fill (BM_Round: all in turn in one
+#    loop, so the ratios hold on a busy machine);
+#  - synthetic walk: the walk and the one-thread reader per process on trees of 1000,
+#    10000 and 100000 processes;
+#  - window: RefreshProcessList with its redraw against the walk alone (offscreen), the
+#    paints of the list per refresh, and a kill through the window (populations only);
+#  - start (Xvfb): exec to the first painted frame with the list filled against a bare
+#    Qt program with a list of as many rows (medians of BENCH_START_RUNS runs, 5 on trees);
+#  - memory: resident memory a second after the first paint, per row across the trees;
+#  - idle: CPU per second over BENCH_IDLE_SECONDS idle seconds with the clock running, at
+#    the largest population.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh >&2
 cmake --preset release -DZEMBROT_BUILD_BENCH=ON >/dev/null
 cmake --build --preset release -j2 --target zembrot_bench zembrot_toolhelp zembrot zembrot_bench_window \
-    zembrot_bench_program zembrot_floor_window zembrot_first_paint >/dev/null
+    zembrot_bench_program zembrot_floor_window zembrot_first_paint zembrot_fixture_root >/dev/null
 
 populations=("$@")
 [ "${#populations[@]}" -eq 0 ] && populations=(0 1000 5000)
-bench=build/release/bin/zembrot_bench
+read -r -a trees <<<"${BENCH_TREES:-1000 10000 100000}"
 bin=build/release/bin
+plugins="$PWD/build/release/bench-plugins"
+preload="$PWD/$bin/libzembrot_fixture_root.so"
+min_time="${BENCH_MIN_TIME:-0.5}"
+reps="${BENCH_REPETITIONS:-10}"
+tree_reps="${BENCH_TREE_REPETITIONS:-3}"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
+gbench() { # output file, program, arguments...
+    local file=$1
+    shift
+    "$@" --benchmark_format=csv --benchmark_min_time="$min_time" \
+        --benchmark_report_aggregates_only=true >"$file" 2>"$file.err" || { cat "$file.err" >&2; exit 1; }
+    grep -i "population" "$file.err" >&2 || true
+}
+program() { # output file, arguments...
+    local file=$1
+    shift
+    xvfb-run -a -s "-noreset" "$bin/zembrot_bench_program" --plugins="$plugins" "$@" \
+        "$PWD/$bin/zembrot" "$PWD/$bin/zembrot_floor_window" >"$file" 2>"$file.err" ||
+        { cat "$file.err" >&2; exit 1; }
+}
+
 for n in "${populations[@]}"; do
     echo "population $n ..." >&2
-    "$bench" --population="$n" --benchmark_filter='^BM_Round$' --benchmark_format=csv \
-        --benchmark_min_time="${BENCH_MIN_TIME:-0.5}" \
-        --benchmark_repetitions="${BENCH_REPETITIONS:-10}" \
-        --benchmark_report_aggregates_only=true \
-        >"$out/$n.csv" 2>"$out/$n.err" || { cat "$out/$n.err" >&2; exit 1; }
-    grep -i "population" "$out/$n.err" >&2 || true
+    gbench "$out/$n.csv" "$bin/zembrot_bench" --population="$n" --benchmark_filter='^BM_Round$' \
+        --benchmark_repetitions="$reps"
     # One run per benchmark: the CSV's header names the counters of the first only.
     for b in RefreshRound Kill; do
-        "$bin/zembrot_bench_window" --population="$n" --benchmark_format=csv \
-            --benchmark_filter="^BM_$b" --benchmark_min_time="${BENCH_MIN_TIME:-0.5}" \
-            --benchmark_repetitions="${BENCH_REPETITIONS:-10}" \
-            --benchmark_report_aggregates_only=true \
-            >"$out/$b-$n.csv" 2>"$out/$b-$n.err" || { cat "$out/$b-$n.err" >&2; exit 1; }
+        gbench "$out/$b-$n.csv" "$bin/zembrot_bench_window" --population="$n" \
+            --benchmark_filter="^BM_$b" --benchmark_repetitions="$reps"
     done
     idle=0
     [ "$n" = "${populations[-1]}" ] && idle="${BENCH_IDLE_SECONDS:-30}"
-    xvfb-run -a -s "-noreset" "$bin/zembrot_bench_program" --population="$n" --runs="${BENCH_START_RUNS:-21}" \
-        --idle="$idle" --plugins="$PWD/build/release/bench-plugins" \
-        "$bin/zembrot" "$bin/zembrot_floor_window" \
-        >"$out/program-$n.txt" 2>"$out/program-$n.err" || { cat "$out/program-$n.err" >&2; exit 1; }
+    program "$out/program-$n.txt" --population="$n" --runs="${BENCH_START_RUNS:-21}" --idle="$idle"
+done
+echo "synthetic trees ${trees[*]} ..." >&2
+gbench "$out/synthetic.csv" "$bin/zembrot_bench" --benchmark_filter='^BM_Synthetic' \
+    --benchmark_repetitions="$tree_reps"
+for t in "${trees[@]}"; do
+    gbench "$out/RefreshRound-tree$t.csv" "$bin/zembrot_bench_window" --tree="$t" \
+        --benchmark_filter='^BM_RefreshRound$' --benchmark_repetitions="$tree_reps"
+    program "$out/program-tree$t.txt" --tree="$t" --preload="$preload" \
+        --runs="${BENCH_TREE_START_RUNS:-5}" --rss=1
 done
 
 for n in "${populations[@]}"; do
     awk -F, -v n="$n" '
         NR == 1 { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); col[h] = i } }
         $1 ~ /_median"$/ {
-            w = $col["walk"]; f = $col["floor"]; p = $col["procps"]
-            r = $col["reader"]; l = $col["fill"]
-            printf "%-8s %7d %8.0f %8.0f %8.0f %8.0f %8.0f  %10.2f %11.2f %9.2f\n", n,
-                $col["procs"], w, f, p, r, l, w / f, w / p, l / w
+            w = $col["walk"]; f = $col["floor"]; p = $col["procps"]; r = $col["reader1"]
+            l = $col["fill"]
+            printf "%-8s %7d %8.0f %8.0f %8.0f %8.0f %8.0f  %10.2f %12.2f %11.2f %9.2f\n", n,
+                $col["procs"], w, f, p, r, l, w / f, r / f, w / p, l / w
         }' "$out/$n.csv"
 done | awk '
     BEGIN {
-        print "ns per process (CPU time, median); targets: walk/floor <= 1.50, walk/procps < 1.00"
-        printf "%-8s %7s %8s %8s %8s %8s %8s  %10s %11s %9s\n", "extra", "procs", "walk",
-            "floor", "procps", "reader", "fill", "walk/floor", "walk/procps", "fill/walk"
+        print "snapshot: ns per process (wall clock, median); target: walk/floor <= 0.80 at 5000"
+        printf "%-8s %7s %8s %8s %8s %8s %8s  %10s %12s %11s %9s\n", "extra", "procs", "walk",
+            "floor", "procps", "reader1", "fill", "walk/floor", "reader1/floor", "walk/procps",
+            "fill/walk"
     }
     { print }'
 
 echo
-for n in "${populations[@]}"; do
-    awk -F, -v n="$n" '
+awk -F, '
+    NR == 1 { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); col[h] = i } }
+    $1 ~ /_median"$/ {
+        w = $col["walk"]; r = $col["reader1"]
+        if (!first) first = w
+        printf "%-8d %10.0f %10.0f %12.2f %14.2f\n", $col["procs"], w, r, w / r, w / first
+    }' "$out/synthetic.csv" | awk '
+    BEGIN {
+        print "synthetic walk: ns per process (wall clock, median); target: per process at 100000"
+        print "<= 1.20 x the figure at 1000"
+        printf "%-8s %10s %10s %12s %14s\n", "procs", "walk", "reader1", "walk/reader1", "vs smallest"
+    }
+    { print }'
+
+echo
+window_row() { # label, refresh csv, kill csv or ""
+    awk -F, -v n="$1" '
         FNR == 1 { delete col; for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); col[h] = i } }
         $1 ~ /BM_RefreshRound_median"$/ {
             w = $col["walk"]; r = $col["refresh"]
-            printf "%-8s %7d %9.0f %9.0f %9.2f %7d", n, $col["procs"], w, r, r / w, $col["paints"]
+            printf "%-12s %7d %9.0f %9.0f %9.2f %7d", n, $col["procs"], w, r, r / w, $col["paints"]
         }
-        $1 ~ /BM_RefreshRound_mean"$/ { paintsMean = $col["paints"] }
-        $1 ~ /BM_Kill.*_median"$/ { kill = $col["real_time"]; killCpu = $col["kill_cpu_ms"] }
+        $1 ~ /BM_RefreshRound_mean"$/ { paintsMean = $col["paints_timed"] }
+        $1 ~ /BM_Kill.*_median"$/ { kill = $col["real_time"]; killCpu = $col["kill_cpu_ms"]; k = 1 }
         $1 ~ /BM_Kill.*_mean"$/ { after = $col["listed_after"] }
         END {
-            listed = after > 0 ? sprintf("yes %.2f/20", after) : "no"
-            printf " %10.2f %9.2f %9.2f %13s\n", paintsMean, kill, killCpu, listed
+            if (k) {
+                listed = after > 0 ? sprintf("yes %.2f/20", after) : "no"
+                printf " %10.2f %9.2f %9.2f %13s\n", paintsMean, kill, killCpu, listed
+            } else
+                printf " %10.2f %9s %9s %13s\n", paintsMean, "-", "-", "-"
         }
-    ' "$out/RefreshRound-$n.csv" "$out/Kill-$n.csv"
-done | awk '
+    ' "${@:2}"
+}
+{
+    for n in "${populations[@]}"; do window_row "$n" "$out/RefreshRound-$n.csv" "$out/Kill-$n.csv"; done
+    for t in "${trees[@]}"; do window_row "tree $t" "$out/RefreshRound-tree$t.csv"; done
+} | awk '
     BEGIN {
-        print "window (offscreen): ns per process (CPU time, median) of the walk and of RefreshProcessList"
-        print "with its redraw; paints of the ListBox1 viewport per refresh; KillActionExecute to the"
-        print "refreshed list (ms wall and CPU, medians; listed after: mean of 20 kills). Targets: refresh/walk <= 1.50"
-        print "at 5000, one paint, listed after: no"
-        printf "%-8s %7s %9s %9s %9s %7s %10s %9s %9s %13s\n", "extra", "procs", "walk", "refresh",
-            "ref/walk", "paints", "paintsmean", "kill ms", "kill cpu", "listed after"
+        print "window (offscreen): ns per process (wall clock, median) of the walk and of"
+        print "RefreshProcessList with its redraw; paints of the ListBox1 viewport per refresh (most,"
+        print "and mean in the timed loop); KillActionExecute to the refreshed list (ms wall and CPU,"
+        print "medians; listed after: mean of 20 kills). Targets: ref/walk <= 1.20 at tree 100000,"
+        print "one paint, listed after: no"
+        printf "%-12s %7s %9s %9s %9s %7s %10s %9s %9s %13s\n", "extra/tree", "procs", "walk",
+            "refresh", "ref/walk", "paints", "paintsmean", "kill ms", "kill cpu", "listed after"
     }
     { print }'
 
 echo
-for n in "${populations[@]}"; do
-    awk -v n="$n" '{ v[$1] = $2 }
+start_row() { # label, program output
+    awk -v n="$1" '{ v[$1] = $2 }
         END {
             z = v["start_ms_zembrot"]; f = v["start_ms_floor"]
             zc = v["start_cpu_ms_zembrot"]; fc = v["start_cpu_ms_floor"]
-            printf "%-8s %7d %10.1f %10.1f %8.2f %10.1f %10.1f %8.2f\n", n, v["population"], z, f,
-                z / f, zc, fc, zc / fc
-        }' "$out/program-$n.txt"
-done | awk '
+            printf "%-12s %10.1f %10.1f %8.2f %10.1f %10.1f %8.2f\n", n, z, f, z / f, zc, fc, zc / fc
+        }' "$2"
+}
+{
+    for n in "${populations[@]}"; do
+        start_row "$n ($(awk '$1 == "population" { print $2 }' "$out/program-$n.txt"))" "$out/program-$n.txt"
+    done
+    for t in "${trees[@]}"; do start_row "tree $t" "$out/program-tree$t.txt"; done
+} | awk '
     BEGIN {
         print "start (Xvfb): ms from exec to the first painted frame, list filled (median of the wall"
-        print "time, then of the CPU time of the program); target <= 1.30"
-        printf "%-8s %7s %10s %10s %8s %10s %10s %8s\n", "extra", "started", "zembrot", "floor",
+        print "time, then of the CPU time of the program); target: ratio <= 1.30 at 5000"
+        printf "%-12s %10s %10s %8s %10s %10s %8s\n", "extra/tree", "zembrot", "floor",
             "ratio", "cpu zemb", "cpu floor", "ratio"
     }
     { print }'
+
+echo
+for t in "${trees[@]}"; do
+    awk -v t="$t" '{ v[$1] = $2 } END { print t, v["rss_kib_zembrot"], v["rss_kib_floor"] }' \
+        "$out/program-tree$t.txt"
+done | awk '
+    BEGIN {
+        print "memory: resident a second after the first paint, per row beyond the smallest tree;"
+        print "target: zembrot <= 600 bytes per row at 100000"
+        printf "%-8s %12s %12s %14s %14s\n", "rows", "zembrot MiB", "floor MiB", "zembrot B/row",
+            "floor B/row"
+    }
+    NR == 1 { t0 = $1; z0 = $2; f0 = $3 }
+    {
+        zr = $1 > t0 ? ($2 - z0) * 1024 / ($1 - t0) : 0
+        fr = $1 > t0 ? ($3 - f0) * 1024 / ($1 - t0) : 0
+        printf "%-8d %12.1f %12.1f %14.0f %14.0f\n", $1, $2 / 1024, $3 / 1024, zr, fr
+    }'
 
 last="${populations[-1]}"
 awk -v n="$last" -v s="${BENCH_IDLE_SECONDS:-30}" '{ v[$1] = $2 }
     END {
         print ""
-        printf "idle (Xvfb, %s extra, %s s): CPU %% of one core (stat ticks / schedstat) and VmRSS\n", n, s
-        print "targets: zembrot CPU < 0.2 %, zembrot RSS <= floor RSS + 8 MiB"
+        printf "idle (Xvfb, %s extra, %s s): ms of CPU per second (stat ticks / schedstat) and VmRSS\n", n, s
+        print "targets: zembrot <= 0.50 ms per second, RSS <= floor RSS + 8 MiB"
         printf "%-8s %10s %10s %10s\n", "program", "cpu stat", "cpu run", "rss MiB"
         split("zembrot floor", names, " ")
         for (i = 1; i <= 2; i++)
-            printf "%-8s %10.3f %10.3f %10.1f\n", names[i], v["idle_cpu_stat_" names[i]],
-                v["idle_cpu_run_" names[i]], v["rss_kib_" names[i]] / 1024
+            printf "%-8s %10.3f %10.3f %10.1f\n", names[i], v["idle_cpu_stat_" names[i]] * 10,
+                v["idle_cpu_run_" names[i]] * 10, v["rss_kib_" names[i]] / 1024
         printf "rss zembrot - floor: %.1f MiB\n", (v["rss_kib_zembrot"] - v["rss_kib_floor"]) / 1024
     }' "$out/program-$last.txt"

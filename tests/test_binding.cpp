@@ -68,8 +68,9 @@ TEST(Binding, LoadsOnlyAModuleNoOtherUserCouldHaveWritten)
     const fs::path link = dir / "link.so";
     fs::create_symlink(own, link);
     const fs::path others = copy("others.so", 0755);
-    if (root)
+    if (root) {
         ASSERT_EQ(::chown(others.c_str(), 65534, 65534), 0);
+    }
 
     const struct {
         const char *what;

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,4 +98,58 @@ TEST(ReaderFiles, EntriesThatAreNotProcessDirectoriesAreSkipped)
     const auto records = procfs::readProcesses(tree.root());
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].entry.th32ProcessID, 10u);
+}
+
+// However many threads read a tree, the records are the same and stand in the order of
+// the tree's directory entries: a tree of several blocks of entries, with processes
+// whose stat is missing, broken or names another process among the good ones.
+TEST(ReaderThreads, SameRecordsInDirectoryOrderWhateverTheThreads)
+{
+    Tree tree;
+    ASSERT_FALSE(tree.root().empty());
+    const std::string cut = "abcdefghijklmno";
+    std::vector<std::string> good;
+    for (int pid = 100; pid < 800; ++pid) {
+        const std::string id = std::to_string(pid);
+        switch (pid % 10) {
+        case 3: // vanished: a directory without stat
+            tree.write(id + "/status", "");
+            break;
+        case 5:
+            tree.write(id + "/stat", statLine(std::to_string(pid + 1), "other"));
+            break;
+        case 7:
+            tree.write(id + "/stat", statLine(id, cut));
+            tree.write(id + "/cmdline", "/bin/" + cut + "-" + id + std::string("\0-x\0", 4));
+            good.push_back(id);
+            break;
+        default:
+            tree.write(id + "/stat", statLine(id, "p" + id));
+            good.push_back(id);
+        }
+    }
+    // The order the directory gives its entries, which is not the numbers' order.
+    std::vector<DWORD> order;
+    for (const auto &entry : fs::directory_iterator(tree.root())) {
+        const std::string name = entry.path().filename();
+        if (std::find(good.begin(), good.end(), name) != good.end())
+            order.push_back(static_cast<DWORD>(std::stoul(name)));
+    }
+    const auto single = procfs::readProcesses(tree.root(), 1);
+    ASSERT_EQ(single.size(), good.size());
+    for (std::size_t i = 0; i < single.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(single[i].entry.th32ProcessID, order[i]);
+        const std::string id = std::to_string(order[i]);
+        EXPECT_EQ(std::string(single[i].entry.szExeFile), order[i] % 10 == 7 ? cut + "-" + id : "p" + id);
+    }
+    for (const unsigned threads : {2u, 3u, 7u, 0u}) {
+        SCOPED_TRACE(threads);
+        const auto records = procfs::readProcesses(tree.root(), threads);
+        ASSERT_EQ(records.size(), single.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            ASSERT_EQ(std::memcmp(&records[i].entry, &single[i].entry, sizeof(PROCESSENTRY32)), 0) << i;
+            ASSERT_EQ(records[i].startTime, single[i].startTime) << i;
+        }
+    }
 }

@@ -20,11 +20,14 @@ namespace {
 
 constexpr const char *kDefaultModule = "libzembrot-toolhelp.so";
 
-enum Entry { kSnapshot, kFirst, kNext, kOpen, kTerminate, kWait, kClose, kLastError, kEntryCount };
+enum Entry {
+    kSnapshot, kFirst, kNext, kOpen, kTerminate, kWait, kClose, kLastError, kPrefetch, kEntryCount
+};
 
 constexpr const char *kEntryNames[kEntryCount] = {
     "CreateToolhelp32Snapshot", "Process32First",      "Process32Next", "OpenProcess",
     "TerminateProcess",         "WaitForSingleObject", "CloseHandle",   "GetLastError",
+    "ZembrotToolHelpPrefetch",
 };
 
 // Every entry point of one binding, looked up together when the module is opened;
@@ -210,6 +213,12 @@ void setToolHelpModule(const std::string &name)
     // The old module stays loaded: what it gave out may still be in use.
     b.name = name.empty() ? kDefaultModule : name;
     b.current.store(nullptr, std::memory_order_release);
+}
+
+void prefetchProcesses()
+{
+    if (void *fn = entryPoint(kPrefetch))
+        reinterpret_cast<void (*)()>(fn)();
 }
 
 HANDLE openForTermination(DWORD processId)

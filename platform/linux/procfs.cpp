@@ -1,13 +1,19 @@
 #include "procfs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace procfs {
@@ -198,25 +204,21 @@ ProcessRecord makeRecord(const StatFields &stat, std::string_view name)
     return r;
 }
 
-std::vector<ProcessRecord> readProcesses(const std::string &root)
+namespace {
+
+// Reads the processes whose identifiers stand at [begin, end) of pids into the slots of
+// the same places, marking each slot filled or not. Every thread has its own buffers and
+// its own range of slots, so the threads share nothing they write.
+void readRange(int rootFd, const std::vector<int> &pids, std::size_t begin, std::size_t end,
+               std::vector<ProcessRecord> &slots, std::vector<unsigned char> &filled)
 {
-    std::vector<ProcessRecord> records;
-    DIR *dir = ::opendir(root.c_str());
-    if (!dir)
-        return records;
-    const int rootFd = ::dirfd(dir);
+    char d[16];
     char file[64];
     char stat[1024];
     char cmdline[4096];
-    while (const dirent *de = ::readdir(dir)) {
-        const char *d = de->d_name;
-        if (*d < '1' || *d > '9')
-            continue;
-        long pid = 0;
-        // Only a number a pid_t can hold names a process; a longer one would be cut to
-        // 32 bits and turn into another process's identifier.
-        if (!toNumber(std::string_view(d), pid) || pid > INT_MAX)
-            continue;
+    for (std::size_t i = begin; i < end; ++i) {
+        const auto [last, ec] = std::to_chars(d, d + sizeof d - 1, pids[i]);
+        *last = '\0';
         if (!pidPath(file, d, "stat"))
             continue;
         const ssize_t len = readSmallFile(rootFd, file, stat, sizeof stat, Until::LineEnd);
@@ -225,7 +227,7 @@ std::vector<ProcessRecord> readProcesses(const std::string &root)
             fields = parseStat(std::string_view(stat, static_cast<std::size_t>(len)));
         // Vanished between the directory and its stat, or a stat that names another
         // process than its directory (a crafted tree): either way no process here.
-        if (!fields || fields->pid != pid)
+        if (!fields || fields->pid != pids[i])
             continue;
         std::string_view args;
         if (nameNeedsCmdline(fields->comm, fields->flags)) {
@@ -238,10 +240,124 @@ std::vector<ProcessRecord> readProcesses(const std::string &root)
             if (n > 0)
                 args = std::string_view(cmdline, static_cast<std::size_t>(n));
         }
-        records.push_back(makeRecord(*fields, processName(fields->comm, fields->flags, args)));
+        slots[i] = makeRecord(*fields, processName(fields->comm, fields->flags, args));
+        filled[i] = 1;
     }
-    ::closedir(dir);
+}
+
+// The threads a tree of this many entries is read with when the caller leaves it open:
+// one per core, and one for every kEntriesPerThread entries at most, since starting a
+// thread costs about as much as reading a few dozen processes.
+unsigned threadsFor(std::size_t entries)
+{
+    constexpr std::size_t kEntriesPerThread = 256;
+    return static_cast<unsigned>(
+        std::min<std::size_t>(cores(), std::max<std::size_t>(entries / kEntriesPerThread, 1)));
+}
+
+} // namespace
+
+TreeRead::TreeRead(const std::string &root) : mDir(::opendir(root.c_str()))
+{
+    if (!mDir)
+        return;
+    while (const dirent *de = ::readdir(mDir)) {
+        const char *d = de->d_name;
+        if (*d < '1' || *d > '9')
+            continue;
+        long pid = 0;
+        // Only a number a pid_t can hold names a process; a longer one would be cut to
+        // 32 bits and turn into another process's identifier.
+        if (!toNumber(std::string_view(d), pid) || pid > INT_MAX)
+            continue;
+        mPids.push_back(static_cast<int>(pid));
+    }
+    // Each entry has its own slot, so the records come out in directory order however
+    // the work was shared, and no thread waits for another while it reads.
+    mSlots.resize(mPids.size());
+    mFilled.assign(mPids.size(), 0);
+}
+
+TreeRead::~TreeRead()
+{
+    if (mDir)
+        ::closedir(mDir);
+}
+
+void TreeRead::readShare()
+{
+    if (!mDir)
+        return;
+    // Threads take the next block of entries as they finish one, so a thread the
+    // machine slows down does less of the work.
+    for (;;) {
+        const std::size_t begin = mNext.fetch_add(kBlock, std::memory_order_relaxed);
+        if (begin >= mPids.size())
+            return;
+        readRange(::dirfd(mDir), mPids, begin, std::min(begin + kBlock, mPids.size()), mSlots,
+                  mFilled);
+    }
+}
+
+void TreeRead::readWith(unsigned threads)
+{
+    const std::size_t blocks = (mPids.size() + kBlock - 1) / kBlock;
+    const std::size_t count = std::min<std::size_t>(threads ? threads : threadsFor(mPids.size()),
+                                                    std::max<std::size_t>(blocks, 1));
+    // A failure on a helper (exhausted memory) reaches the caller, as it would have
+    // on one thread, once every helper has stopped.
+    std::mutex failedMutex;
+    std::exception_ptr failed;
+    const auto read = [&] {
+        try {
+            readShare();
+        } catch (...) {
+            mNext = mPids.size(); // the others stop at their next block
+            std::lock_guard lock(failedMutex);
+            if (!failed)
+                failed = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < count; ++i) {
+        try {
+            helpers.emplace_back(read);
+        } catch (const std::system_error &) {
+            break; // no thread to be had: the others read its share
+        }
+    }
+    read();
+    for (auto &helper : helpers)
+        helper.join();
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
+std::vector<ProcessRecord> TreeRead::take()
+{
+    std::vector<ProcessRecord> records = std::move(mSlots);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (mFilled[i] && kept++ != i)
+            records[kept - 1] = records[i];
+    }
+    records.resize(kept);
     return records;
+}
+
+std::vector<ProcessRecord> readProcesses(const std::string &root, unsigned threads)
+{
+    TreeRead read(root);
+    read.readWith(threads);
+    return read.take();
+}
+
+unsigned cores()
+{
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) != 0)
+        return 1;
+    return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
 }
 
 namespace {

@@ -4,11 +4,14 @@
 
 #include "../win32types.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <dirent.h>
 
 namespace procfs {
 
@@ -55,9 +58,44 @@ struct ProcessRecord {
 // The record of one process from its stat fields and name.
 ProcessRecord makeRecord(const StatFields &stat, std::string_view name);
 
-// Reads every process under root (default /proc). A process that vanishes while it is
-// read is skipped; a missing or unreadable root gives an empty list.
-std::vector<ProcessRecord> readProcesses(const std::string &root = "/proc");
+// Reads every process under root (default /proc), in the order of the root's directory
+// entries whatever the threads. A process that vanishes while it is read is skipped; a
+// missing or unreadable root gives an empty list. Reads with the given number of threads
+// (the caller's among them; never more than one per 64 entries), or when that is 0
+// with as many as repay their start: one for small trees, at most one per core the
+// caller may run on. Safe to call from several threads at once.
+std::vector<ProcessRecord> readProcesses(const std::string &root = "/proc", unsigned threads = 0);
+
+// One read of a tree that several threads may share. Made on one thread, which lists
+// the root's entries; then readShare() and readWith() may run on any number of threads
+// at once, each reading entries not yet taken until none is left; once every one of
+// them has returned, take() gives the records, as readProcesses does.
+class TreeRead {
+public:
+    explicit TreeRead(const std::string &root);
+    ~TreeRead();
+    TreeRead(const TreeRead &) = delete;
+    TreeRead &operator=(const TreeRead &) = delete;
+
+    // Reads entries on the calling thread until none is left.
+    void readShare();
+    // Reads on the calling thread and as many more as readProcesses would for the same
+    // threads argument, and returns when they are done.
+    void readWith(unsigned threads);
+    // The records read, in directory order; the read is spent afterwards.
+    std::vector<ProcessRecord> take();
+
+private:
+    static constexpr std::size_t kBlock = 64;
+    DIR *mDir = nullptr;
+    std::vector<int> mPids;
+    std::vector<ProcessRecord> mSlots;
+    std::vector<unsigned char> mFilled;
+    std::atomic<std::size_t> mNext{0};
+};
+
+// The cores this process may run on, at least 1.
+unsigned cores();
 
 // Reads one process under root as readProcesses does; nullopt when it cannot be read,
 // with the reason (an errno value) in *error when error is given.
