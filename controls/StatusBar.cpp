@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QTimer>
 
-#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -23,9 +22,9 @@ StatusBar::StatusBar(const StatusBarStyler &styler, ClockFormat clockFormat, QWi
     connect(&mStyler, &Styler::changed, this, &StatusBar::applyColours);
 
     mClockTimer = new QTimer(this);
-    mClockTimer->setSingleShot(true);
-    mClockTimer->setTimerType(Qt::PreciseTimer);
+    mClockTimer->setInterval(kClockIntervalMs);
     connect(mClockTimer, &QTimer::timeout, this, &StatusBar::showTime);
+    mClockTimer->start();
     showTime();
 }
 
@@ -90,22 +89,17 @@ void StatusBar::setClockLocale(const QLocale &locale)
 
 void StatusBar::showTime()
 {
+    // Most ticks fall in the second already shown. Reading the local time looks the
+    // time zone up again each time, so it is read only once the second has changed
+    // (zone offsets change on whole seconds too).
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    // Reading the local time looks the time zone up again, so it is read only once the
-    // second has changed (zone offsets change on whole seconds too).
-    if (now.tv_sec != mClockSecond) {
-        mClockSecond = now.tv_sec;
-        const QString text = mClockFormat(QTime::currentTime(), mClockLocale);
-        if (text != mPanels[2]->text())
-            mPanels[2]->setText(text);
-    }
-    // The text can change only when the second turns, so the clock sleeps until just
-    // after that: a wake-up costs an idle program far more than the look at the time,
-    // and ten a second would cost it more than all its other work. A wake-up a little
-    // early finds the same second and sleeps the rest of the way.
-    const long untilTurnMs = (1'000'000'000L - now.tv_nsec) / 1'000'000 + 1;
-    mClockTimer->start(static_cast<int>(std::min(untilTurnMs, 1000L)));
+    if (now.tv_sec == mClockSecond)
+        return;
+    mClockSecond = now.tv_sec;
+    const QString text = mClockFormat(QTime::currentTime(), mClockLocale);
+    if (text != mPanels[2]->text())
+        mPanels[2]->setText(text);
 }
 
 void StatusBar::paintEvent(QPaintEvent *)

@@ -18,9 +18,8 @@ class StatusBar : public QWidget {
 public:
     static constexpr int kHeight = 19;
     static constexpr std::array<int, 3> kPanelWidths{150, 200, 66};
-    // The clock shows local time to the second. It looks at the time just after each
-    // second turns (by the system's clock; after that clock is set, from the next turn
-    // on) and repaints only when its text changes.
+    // How often the clock looks at the time; it repaints only when its text changes.
+    static constexpr int kClockIntervalMs = 100;
 
     // Writes a time for the clock panel in a locale.
     using ClockFormat = QString (*)(QTime time, const QLocale &locale);

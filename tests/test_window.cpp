@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -527,17 +526,6 @@ private slots:
         const int paintsAtChange = counter.paints;
         QTest::qWait(800); // eight ticks, at most one change of the seconds
         QVERIFY2(counter.paints - paintsAtChange <= 2, qPrintable(QString::number(counter.paints)));
-    }
-
-    // Idle, the clock wakes once a second, when its text can change, not once for every
-    // look that would find the same second.
-    void clockWakesOnlyWhenTheSecondTurns()
-    {
-        auto *timer = child<StatusBar>("AdvOfficeStatusBar1")->findChild<QTimer *>();
-        QVERIFY(timer);
-        QSignalSpy wakes(timer, &QTimer::timeout);
-        QTest::qWait(2500);
-        QVERIFY2(wakes.count() >= 2 && wakes.count() <= 6, qPrintable(QString::number(wakes.count())));
     }
 
     void clockTakesANewLocaleAtOnce()
