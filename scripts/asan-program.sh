@@ -13,8 +13,11 @@ cmake --build --preset asan -j2 --target zembrot
 reports="$PWD/build/asan/program-reports"
 rm -rf "$reports"
 mkdir -p "$reports"
-# Leaks are checked at exit too; no suppressions.
-export ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:halt_on_error=1"
+# Leaks are checked at exit too; no suppressions. The runtimes of GCC 12 and LLVM 14
+# take a dynamic TLS block that happens to start 16 bytes into a page for one with a
+# header glibc stopped writing in 2.25, and the leak check's tracer then dies scanning
+# it (now and then, "Tracer caught signal 11"); their __tls_get_addr hook stays off.
+export ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:halt_on_error=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1"
 status=0
 ZEMBROT_REFRESHES="${ZEMBROT_REFRESHES:-200}" \

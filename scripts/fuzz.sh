@@ -25,7 +25,7 @@ for target in "${targets[@]}"; do
     mkdir -p "$work"
     log="$build/$target.log"
     echo "== $target: ${seconds}s"
-    if ! ZEMBROT_FUZZ_TREE="$tree" ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    if ! ZEMBROT_FUZZ_TREE="$tree" ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
         "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
         "$work" "tests/fuzz/corpus/$target" >"$log" 2>&1; then
