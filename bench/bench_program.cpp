@@ -2,18 +2,19 @@
 // program with a list of as many rows), both run on the display in DISPLAY:
 //
 //   zembrot_bench_program --population=N --runs=R --idle=S --plugins=DIR
-//                         [--tree=T --preload=LIB] [--rss=1] PROGRAM FLOOR
+//                         [--tree=T --preload=LIB] [--rss=1] [--tick=TICK] PROGRAM FLOOR
 //
 // N idle children are started first. With --tree, both list a synthetic tree of T
 // processes instead (PROGRAM's module pointed at it by the preloaded library LIB).
 // Start: each program is run R times, the two alternating, and timed from fork to its
 // exit right after its first paint (the first-paint plugin in DIR/generic); the
 // medians, in milliseconds, of the wall time and of the CPU time the program used
-// (which a busy machine disturbs less). Idle (when S > 0):
-// both are started and left idle; after they have painted and a further two seconds,
-// their CPU time over S seconds (utime+stime of /proc/PID/stat, and the sum of their
-// threads' schedstat run times, which is finer) and their resident memory (VmRSS) at
-// the end. With --rss=1, each one's resident memory a second after its first paint.
+// (which a busy machine disturbs less). Idle (when S > 0): both are started and left
+// idle, with the floor once more showing a clock it looks at every 100 ms, and TICK (a
+// bare loop that looks at the clock every 100 ms) where given; after they have painted
+// and a further two seconds, their CPU time over S seconds (utime+stime of
+// /proc/PID/stat, and the sum of their threads' schedstat run times, which is finer)
+// and their resident memory (VmRSS) at the end. With --rss=1, each one's resident memory a second after its first paint.
 // Prints "key value" lines. Ends only the programs it started, by pidfd.
 
 #include "Population.h"
@@ -64,11 +65,13 @@ const std::string *gMeasured = nullptr; // the program the preload is for
 // Forks and runs program with the first-paint plugin in the given mode; the child keeps
 // only descriptor keep (as 3) besides the standard ones.
 Started start(const std::string &program, const std::string &pluginDir, const std::string &mode,
-              int keep = -1)
+              int keep = -1, const char *flag = nullptr)
 {
     Started s;
     s.pid = ::fork();
     if (s.pid == 0) {
+        if (flag)
+            ::setenv(flag, "1", 1);
         if (!gTree.root.empty()) {
             ::setenv("ZEMBROT_BENCH_PROC_ROOT", gTree.root.c_str(), 1);
             if (gMeasured && program == *gMeasured)
@@ -202,7 +205,8 @@ struct Idle {
     double ns = 0;
 };
 
-bool startIdle(Idle &idle, const std::string &program, const std::string &pluginDir)
+bool startIdle(Idle &idle, const std::string &program, const std::string &pluginDir,
+               const char *flag = nullptr)
 {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -210,7 +214,7 @@ bool startIdle(Idle &idle, const std::string &program, const std::string &plugin
     // The write end goes to the child without O_CLOEXEC, as descriptor 3.
     const int writeEnd = ::fcntl(pipeFds[1], F_DUPFD, 10);
     ::close(pipeFds[1]);
-    idle.started = start(program, pluginDir, "notify=3", writeEnd);
+    idle.started = start(program, pluginDir, "notify=3", writeEnd, flag);
     ::close(writeEnd);
     idle.ready = pipeFds[0];
     return idle.started.pid > 0;
@@ -223,15 +227,30 @@ bool awaitPaint(const Idle &idle)
     return ::poll(&p, 1, kWaitMs) == 1 && ::read(idle.ready, &byte, 1) == 1;
 }
 
-void measureIdle(const std::string &program, const std::string &floor,
+// One program of the idle measurement: how it is started, and whether it paints.
+struct IdleProgram {
+    const char *name;
+    std::string path;
+    const char *flag; // an environment variable set to 1 for it, or nullptr
+    bool paints;
+};
+
+// The program, the floor, the floor with a clock looked at every 100 ms, and (when
+// tick names one) a bare loop that looks at the clock every 100 ms, all idle at once.
+void measureIdle(const std::string &program, const std::string &floor, const std::string &tick,
                  const std::string &pluginDir, int seconds)
 {
-    Idle idles[2];
-    const char *names[2] = {"zembrot", "floor"};
-    const std::string programs[2] = {program, floor};
+    std::vector<IdleProgram> programs{{"zembrot", program, nullptr, true},
+                                      {"floor", floor, nullptr, true},
+                                      {"floor_clock", floor, "ZEMBROT_BENCH_FLOOR_CLOCK", true}};
+    if (!tick.empty())
+        programs.push_back({"tick", tick, nullptr, false});
+    std::vector<Idle> idles(programs.size());
     bool ok = true;
-    for (int i = 0; i < 2; ++i)
-        ok = startIdle(idles[i], programs[i], pluginDir) && awaitPaint(idles[i]) && ok;
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        ok = startIdle(idles[i], programs[i].path, pluginDir, programs[i].flag) &&
+             (!programs[i].paints || awaitPaint(idles[i])) && ok;
+    }
     if (ok) {
         std::this_thread::sleep_for(std::chrono::seconds(2));
         for (Idle &idle : idles) {
@@ -240,17 +259,17 @@ void measureIdle(const std::string &program, const std::string &floor,
         }
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
         const double hz = static_cast<double>(::sysconf(_SC_CLK_TCK));
-        for (int i = 0; i < 2; ++i) {
+        for (std::size_t i = 0; i < programs.size(); ++i) {
             const pid_t pid = idles[i].started.pid;
             const double tickShare =
                 static_cast<double>(cpuTicks(pid) - idles[i].ticks) / hz / seconds * 100;
             const double runShare = (runNs(pid) - idles[i].ns) / 1e9 / seconds * 100;
-            std::printf("idle_cpu_stat_%s %.4f\n", names[i], tickShare);
-            std::printf("idle_cpu_run_%s %.4f\n", names[i], runShare);
-            std::printf("rss_kib_%s %ld\n", names[i], residentKiB(pid));
+            std::printf("idle_cpu_stat_%s %.4f\n", programs[i].name, tickShare);
+            std::printf("idle_cpu_run_%s %.4f\n", programs[i].name, runShare);
+            std::printf("rss_kib_%s %ld\n", programs[i].name, residentKiB(pid));
         }
     } else {
-        std::fprintf(stderr, "idle: a program did not paint in time\n");
+        std::fprintf(stderr, "idle: a program did not start or paint in time\n");
     }
     for (Idle &idle : idles) {
         if (idle.started.pid > 0)
@@ -302,7 +321,8 @@ int main(int argc, char **argv)
     }
     if (programs.size() != 2) {
         std::fprintf(stderr, "usage: %s --population=N --runs=R --idle=S --plugins=DIR "
-                             "[--tree=T --preload=LIB] [--rss=1] PROGRAM FLOOR\n", argv[0]);
+                             "[--tree=T --preload=LIB] [--rss=1] [--tick=TICK] PROGRAM FLOOR\n",
+                     argv[0]);
         return 2;
     }
     const long wanted = std::atol(option(argc, argv, "population", "0").c_str());
@@ -349,7 +369,8 @@ int main(int argc, char **argv)
     std::printf("start_cpu_ms_zembrot %.2f\n", median(cpuTimes[0]));
     std::printf("start_cpu_ms_floor %.2f\n", median(cpuTimes[1]));
     if (idleSeconds > 0)
-        measureIdle(programs[0], programs[1], pluginDir, idleSeconds);
+        measureIdle(programs[0], programs[1], option(argc, argv, "tick", ""), pluginDir,
+                    idleSeconds);
     if (option(argc, argv, "rss", "0") != "0")
         measureResident({programs[0], programs[1]}, pluginDir);
     return 0;

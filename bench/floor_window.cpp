@@ -1,13 +1,21 @@
 // The toolkit's floor for the whole-program benchmarks: a bare Qt Widgets program that
 // shows, in a window of the main window's size, a list with one row per process
 // running when it starts (the identifiers, unsorted), and idles. The processes are
-// those of ZEMBROT_BENCH_PROC_ROOT where that names a synthetic tree.
+// those of ZEMBROT_BENCH_PROC_ROOT where that names a synthetic tree. With
+// ZEMBROT_BENCH_FLOOR_CLOCK set, a label below the list shows the time to the second,
+// looked at every 100 ms as the program's status bar does: the toolkit's floor for the
+// idle cost of that clock.
 
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QStringList>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include <cstdlib>
+#include <memory>
 
 #include <dirent.h>
 
@@ -23,10 +31,30 @@ int main(int argc, char *argv[])
         }
         ::closedir(dir);
     }
-    QListWidget list;
-    list.setUniformItemSizes(true);
-    list.addItems(rows);
-    list.resize(552, 630);
-    list.show();
+    auto list = std::make_unique<QListWidget>();
+    list->setUniformItemSizes(true);
+    list->addItems(rows);
+    if (!std::getenv("ZEMBROT_BENCH_FLOOR_CLOCK")) {
+        list->resize(552, 630);
+        list->show();
+        return QApplication::exec();
+    }
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(list.release());
+    auto *time = new QLabel(&window);
+    layout->addWidget(time);
+    const auto show = [time] {
+        const QString text = QTime::currentTime().toString(QStringLiteral("h:mm:ssAP"));
+        if (text != time->text())
+            time->setText(text);
+    };
+    show();
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, time, show);
+    clock.start(100);
+    window.resize(552, 630);
+    window.show();
     return QApplication::exec();
 }

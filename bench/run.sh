@@ -15,13 +15,15 @@
 #    Qt program with a list of as many rows (medians of BENCH_START_RUNS runs, 5 on trees);
 #  - memory: resident memory a second after the first paint, per row across the trees;
 #  - idle: CPU per second over BENCH_IDLE_SECONDS idle seconds with the clock running, at
-#    the largest population.
+#    the largest population, beside the floor, the floor with a clock looked at every
+#    100 ms and a bare loop that looks at the clock every 100 ms.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh >&2
 cmake --preset release -DZEMBROT_BUILD_BENCH=ON >/dev/null
 cmake --build --preset release -j2 --target zembrot_bench zembrot_toolhelp zembrot zembrot_bench_window \
-    zembrot_bench_program zembrot_floor_window zembrot_first_paint zembrot_fixture_root >/dev/null
+    zembrot_bench_program zembrot_floor_window zembrot_floor_tick zembrot_first_paint \
+    zembrot_fixture_root >/dev/null
 
 populations=("$@")
 [ "${#populations[@]}" -eq 0 ] && populations=(0 1000 5000)
@@ -46,7 +48,8 @@ program() { # output file, arguments...
     local file=$1
     shift
     xvfb-run -a -s "-noreset" "$bin/zembrot_bench_program" --plugins="$plugins" "$@" \
-        "$PWD/$bin/zembrot" "$PWD/$bin/zembrot_floor_window" >"$file" 2>"$file.err" ||
+        --tick="$PWD/$bin/zembrot_floor_tick" "$PWD/$bin/zembrot" "$PWD/$bin/zembrot_floor_window" \
+        >"$file" 2>"$file.err" ||
         { cat "$file.err" >&2; exit 1; }
 }
 
@@ -188,10 +191,16 @@ awk -v n="$last" -v s="${BENCH_IDLE_SECONDS:-30}" '{ v[$1] = $2 }
         print ""
         printf "idle (Xvfb, %s extra, %s s): ms of CPU per second (stat ticks / schedstat) and VmRSS\n", n, s
         print "targets: zembrot <= 0.50 ms per second, RSS <= floor RSS + 8 MiB"
-        printf "%-8s %10s %10s %10s\n", "program", "cpu stat", "cpu run", "rss MiB"
-        split("zembrot floor", names, " ")
-        for (i = 1; i <= 2; i++)
-            printf "%-8s %10.3f %10.3f %10.1f\n", names[i], v["idle_cpu_stat_" names[i]] * 10,
+        print "references: floor_clock is the floor showing a clock looked at every 100 ms;"
+        print "tick is a bare loop (no toolkit, no window) that looks at the clock every 100 ms"
+        printf "%-12s %10s %10s %10s\n", "program", "cpu stat", "cpu run", "rss MiB"
+        split("zembrot floor floor_clock tick", names, " ")
+        for (i = 1; i <= 4; i++)
+            printf "%-12s %10.3f %10.3f %10.1f\n", names[i], v["idle_cpu_stat_" names[i]] * 10,
                 v["idle_cpu_run_" names[i]] * 10, v["rss_kib_" names[i]] / 1024
+        if (v["idle_cpu_run_floor_clock"] > 0 && v["idle_cpu_run_tick"] > 0)
+            printf "cpu run: zembrot / floor_clock %.2f, zembrot / tick %.2f\n",
+                v["idle_cpu_run_zembrot"] / v["idle_cpu_run_floor_clock"],
+                v["idle_cpu_run_zembrot"] / v["idle_cpu_run_tick"]
         printf "rss zembrot - floor: %.1f MiB\n", (v["rss_kib_zembrot"] - v["rss_kib_floor"]) / 1024
     }' "$out/program-$last.txt"
