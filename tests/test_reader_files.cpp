@@ -81,9 +81,9 @@ TEST(ReaderFiles, RecordIsWhatTheWholeFileGives)
             tree.write("10/cmdline", c.cmdline);
         const auto records = procfs::readProcesses(tree.root());
         ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(std::string(records[0].entry.szExeFile), c.name);
-        EXPECT_EQ(records[0].entry.th32ProcessID, 10u);
-        EXPECT_EQ(records[0].entry.cntThreads, 3u);
+        EXPECT_EQ(std::string(records[0].entry().szExeFile), c.name);
+        EXPECT_EQ(records[0].entry().th32ProcessID, 10u);
+        EXPECT_EQ(records[0].entry().cntThreads, 3u);
         EXPECT_EQ(records[0].startTime, 4242u);
     }
 }
@@ -97,7 +97,7 @@ TEST(ReaderFiles, EntriesThatAreNotProcessDirectoriesAreSkipped)
     tree.write("self/stat", statLine("10", "bash"));
     const auto records = procfs::readProcesses(tree.root());
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].entry.th32ProcessID, 10u);
+    EXPECT_EQ(records[0].entry().th32ProcessID, 10u);
 }
 
 // However many threads read a tree, the records are the same and stand in the order of
@@ -139,16 +139,18 @@ TEST(ReaderThreads, SameRecordsInDirectoryOrderWhateverTheThreads)
     ASSERT_EQ(single.size(), good.size());
     for (std::size_t i = 0; i < single.size(); ++i) {
         SCOPED_TRACE(i);
-        ASSERT_EQ(single[i].entry.th32ProcessID, order[i]);
+        ASSERT_EQ(single[i].entry().th32ProcessID, order[i]);
         const std::string id = std::to_string(order[i]);
-        EXPECT_EQ(std::string(single[i].entry.szExeFile), order[i] % 10 == 7 ? cut + "-" + id : "p" + id);
+        EXPECT_EQ(std::string(single[i].entry().szExeFile), order[i] % 10 == 7 ? cut + "-" + id : "p" + id);
     }
     for (const unsigned threads : {2u, 3u, 7u, 0u}) {
         SCOPED_TRACE(threads);
         const auto records = procfs::readProcesses(tree.root(), threads);
         ASSERT_EQ(records.size(), single.size());
         for (std::size_t i = 0; i < records.size(); ++i) {
-            ASSERT_EQ(std::memcmp(&records[i].entry, &single[i].entry, sizeof(PROCESSENTRY32)), 0) << i;
+            const PROCESSENTRY32 a = records[i].entry();
+            const PROCESSENTRY32 b = single[i].entry();
+            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << i;
             ASSERT_EQ(records[i].startTime, single[i].startTime) << i;
         }
     }

@@ -111,7 +111,7 @@ std::vector<PROCESSENTRY32> rowsOf(const std::string &root)
 bool listed(const std::vector<procfs::ProcessRecord> &records, pid_t pid)
 {
     return std::any_of(records.begin(), records.end(), [&](const auto &r) {
-        return r.entry.th32ProcessID == static_cast<DWORD>(pid);
+        return r.processId == static_cast<DWORD>(pid);
     });
 }
 
@@ -166,8 +166,8 @@ TEST(BrokenProcTree, ListsTheWholeProcessesAndSkipsTheRest)
 
     const auto records = procfs::readProcesses(tree.path());
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].entry.th32ProcessID, 100u);
-    EXPECT_STREQ(records[0].entry.szExeFile, "good");
+    EXPECT_EQ(records[0].entry().th32ProcessID, 100u);
+    EXPECT_STREQ(records[0].entry().szExeFile, "good");
 
     const auto rows = rowsOf(tree.path());
     ASSERT_EQ(rows.size(), 1u);
@@ -212,7 +212,7 @@ TEST(RestrictedProc, HidePidListsOnlyTheUsersOwnProcesses)
     ASSERT_EQ(::chmod((partly.path() / "200" / "cmdline").c_str(), 0600), 0);
     const auto asRoot = procfs::readProcesses(partly.path());
     ASSERT_EQ(asRoot.size(), 1u);
-    ASSERT_STREQ(asRoot[0].entry.szExeFile, "gnome-shell-calendar");
+    ASSERT_STREQ(asRoot[0].entry().szExeFile, "gnome-shell-calendar");
 
     const auto result = childreport::run(
         [&](int) -> std::string {
@@ -242,11 +242,11 @@ TEST(RestrictedProc, HidePidListsOnlyTheUsersOwnProcesses)
             childreport::reap(sibling, 5s);
 
             const auto self = std::find_if(records.begin(), records.end(), [](const auto &r) {
-                return r.entry.th32ProcessID == static_cast<DWORD>(::getpid());
+                return r.processId == static_cast<DWORD>(::getpid());
             });
             if (self == records.end())
                 failures += "own process not listed; ";
-            else if (self->entry.th32ParentProcessID != static_cast<DWORD>(parent))
+            else if (self->parentProcessId != static_cast<DWORD>(parent))
                 failures += "own record lost its (hidden) parent; ";
             if (!listed(records, sibling))
                 failures += "the user's other process not listed; ";
@@ -254,14 +254,14 @@ TEST(RestrictedProc, HidePidListsOnlyTheUsersOwnProcesses)
                 failures += "another user's process is visible; ";
             for (const auto &r : records) {
                 struct stat st {};
-                const auto path = "/proc/" + std::to_string(r.entry.th32ProcessID);
+                const auto path = "/proc/" + std::to_string(r.entry().th32ProcessID);
                 if (::stat(path.c_str(), &st) == 0 && st.st_uid != kNobody)
                     failures += "listed " + path + " of uid " + std::to_string(st.st_uid) + "; ";
             }
             if (!procfs::readProcesses(locked.path()).empty())
                 failures += "a root the user may not open gave records; ";
             const auto degraded = procfs::readProcesses(partly.path());
-            if (degraded.size() != 1 || std::strcmp(degraded[0].entry.szExeFile, "gnome-shell-cal") != 0)
+            if (degraded.size() != 1 || std::strcmp(degraded[0].entry().szExeFile, "gnome-shell-cal") != 0)
                 failures += "an unreadable cmdline did not degrade to the kernel's name; ";
             if (rows.size() != records.size())
                 failures += "the module listed " + std::to_string(rows.size()) + " rows, the reader " +

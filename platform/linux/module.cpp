@@ -317,7 +317,7 @@ void identifyRecent(std::vector<procfs::ProcessRecord> &records, std::vector<std
         auto &record = records[i];
         if (startedBefore(record.startTime, takenAt))
             continue;
-        const auto pid = static_cast<pid_t>(record.entry.th32ProcessID);
+        const auto pid = static_cast<pid_t>(record.processId);
         const int fd = pidfdOpen(pid);
         if (fd < 0)
             continue;
@@ -360,7 +360,7 @@ ZB_EXPORT HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD /*processId*/)
             started.reserve(snap.records.size());
             for (std::size_t i = 0; i < snap.records.size(); ++i) {
                 const auto &r = snap.records[i];
-                started.push_back({r.entry.th32ProcessID, r.startTime, inodes[i]});
+                started.push_back({r.processId, r.startTime, inodes[i]});
             }
             std::lock_guard lock(reg.mutex);
             reg.started.swap(started);
@@ -389,7 +389,8 @@ BOOL copyEntry(HANDLE snapshot, PROCESSENTRY32 *entry, bool first)
             error = ERROR_NO_MORE_FILES;
             return false;
         }
-        std::memcpy(entry, &s.records[s.next++].entry, sizeof(PROCESSENTRY32));
+        const PROCESSENTRY32 made = s.records[s.next++].entry();
+        std::memcpy(entry, &made, sizeof made);
         return true;
     });
     return ok ? TRUE : fail(error);

@@ -188,20 +188,34 @@ std::string processName(std::string_view comm, std::uint32_t flags, std::string_
     return name;
 }
 
-ProcessRecord makeRecord(const StatFields &stat, std::string_view name)
+ProcessRecord makeRecord(const StatFields &stat, std::string name)
 {
-    ProcessRecord r{};
-    r.entry.dwSize = sizeof(PROCESSENTRY32);
-    r.entry.th32ProcessID = static_cast<DWORD>(stat.pid);
-    r.entry.cntThreads = static_cast<DWORD>(stat.numThreads);
-    r.entry.th32ParentProcessID = static_cast<DWORD>(stat.ppid);
-    r.entry.pcPriClassBase = static_cast<LONG>(stat.priority);
-    r.entry.dwFlags = stat.flags;
-    const auto n = std::min(name.size(), MAX_PATH - 1);
-    std::memcpy(r.entry.szExeFile, name.data(), n);
-    r.entry.szExeFile[n] = '\0';
+    ProcessRecord r;
+    r.processId = static_cast<DWORD>(stat.pid);
+    r.threads = static_cast<DWORD>(stat.numThreads);
+    r.parentProcessId = static_cast<DWORD>(stat.ppid);
+    r.priority = static_cast<LONG>(stat.priority);
+    r.flags = stat.flags;
+    if (name.size() > MAX_PATH - 1)
+        name.resize(MAX_PATH - 1);
+    r.name = std::move(name);
     r.startTime = stat.startTime;
     return r;
+}
+
+PROCESSENTRY32 ProcessRecord::entry() const
+{
+    PROCESSENTRY32 e{};
+    e.dwSize = sizeof(PROCESSENTRY32);
+    e.th32ProcessID = processId;
+    e.cntThreads = threads;
+    e.th32ParentProcessID = parentProcessId;
+    e.pcPriClassBase = priority;
+    e.dwFlags = flags;
+    const auto n = std::min(name.size(), MAX_PATH - 1);
+    std::memcpy(e.szExeFile, name.data(), n);
+    e.szExeFile[n] = '\0';
+    return e;
 }
 
 namespace {
@@ -339,7 +353,7 @@ std::vector<ProcessRecord> TreeRead::take()
     std::size_t kept = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (mFilled[i] && kept++ != i)
-            records[kept - 1] = records[i];
+            records[kept - 1] = std::move(records[i]);
     }
     records.resize(kept);
     return records;

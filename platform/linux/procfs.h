@@ -48,15 +48,26 @@ bool nameNeedsCmdline(std::string_view comm, std::uint32_t flags);
 // sequence. Bytes that are not UTF-8 are kept as single bytes.
 std::string_view cutUtf8(std::string_view text, std::size_t maxBytes);
 
-// One process as a snapshot keeps it: the record and, beside it, the start time that
-// tells this process apart from a later one under the same identifier.
+// One process as a snapshot keeps it: the fields of its record and, beside them, the
+// start time that tells this process apart from a later one under the same identifier.
+// The name is kept at its own length and the whole record made when it is handed out,
+// so that a snapshot of many thousand processes holds a few dozen bytes for each
+// rather than the record's fixed 296 (fewer pages to fault in, less to keep).
 struct ProcessRecord {
-    PROCESSENTRY32 entry;
+    DWORD processId = 0;
+    DWORD parentProcessId = 0;
+    DWORD threads = 0;
+    LONG priority = 0;
+    DWORD flags = 0;
     std::uint64_t startTime = 0;
+    std::string name; // at most MAX_PATH - 1 bytes
+
+    // The whole record: dwSize set, the name NUL-terminated and the rest of it zero.
+    PROCESSENTRY32 entry() const;
 };
 
 // The record of one process from its stat fields and name.
-ProcessRecord makeRecord(const StatFields &stat, std::string_view name);
+ProcessRecord makeRecord(const StatFields &stat, std::string name);
 
 // Reads every process under root (default /proc), in the order of the root's directory
 // entries whatever the threads. A process that vanishes while it is read is skipped; a

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // The record made from it is whole and NUL-terminated, whatever the numbers were.
     const auto name = procfs::processName(fields->comm, fields->flags, {});
-    const auto record = procfs::makeRecord(*fields, name);
-    FUZZ_CHECK(record.entry.dwSize == sizeof(PROCESSENTRY32));
-    FUZZ_CHECK(std::memchr(record.entry.szExeFile, '\0', MAX_PATH) != nullptr);
+    const auto entry = procfs::makeRecord(*fields, name).entry();
+    FUZZ_CHECK(entry.dwSize == sizeof(PROCESSENTRY32));
+    FUZZ_CHECK(std::memchr(entry.szExeFile, '\0', MAX_PATH) != nullptr);
     return 0;
 }

@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(records.size() <= pids.size());
     std::vector<DWORD> seen;
     for (const auto &r : records) {
-        const PROCESSENTRY32 &e = r.entry;
+        const PROCESSENTRY32 e = r.entry();
         FUZZ_CHECK(e.dwSize == sizeof(PROCESSENTRY32));
         FUZZ_CHECK(e.cntUsage == 0 && e.th32DefaultHeapID == 0 && e.th32ModuleID == 0);
         FUZZ_CHECK(std::find(pids.begin(), pids.end(), static_cast<long>(e.th32ProcessID)) !=
