@@ -221,10 +221,11 @@ PROCESSENTRY32 ProcessRecord::entry() const
 namespace {
 
 // Reads the processes whose identifiers stand at [begin, end) of pids into the slots of
-// the same places, marking each slot filled or not. Every thread has its own buffers and
-// its own range of slots, so the threads share nothing they write.
+// the same places; a slot left unread keeps identifier 0, which no listed entry has.
+// Every thread has its own buffers and its own range of slots, so the threads share
+// nothing they write.
 void readRange(int rootFd, const std::vector<int> &pids, std::size_t begin, std::size_t end,
-               std::vector<ProcessRecord> &slots, std::vector<unsigned char> &filled)
+               std::vector<ProcessRecord> &slots)
 {
     char d[16];
     char file[64];
@@ -255,7 +256,6 @@ void readRange(int rootFd, const std::vector<int> &pids, std::size_t begin, std:
                 args = std::string_view(cmdline, static_cast<std::size_t>(n));
         }
         slots[i] = makeRecord(*fields, processName(fields->comm, fields->flags, args));
-        filled[i] = 1;
     }
 }
 
@@ -289,7 +289,6 @@ TreeRead::TreeRead(const std::string &root) : mDir(::opendir(root.c_str()))
     // Each entry has its own slot, so the records come out in directory order however
     // the work was shared, and no thread waits for another while it reads.
     mSlots.resize(mPids.size());
-    mFilled.assign(mPids.size(), 0);
 }
 
 TreeRead::~TreeRead()
@@ -308,8 +307,7 @@ void TreeRead::readShare()
         const std::size_t begin = mNext.fetch_add(kBlock, std::memory_order_relaxed);
         if (begin >= mPids.size())
             return;
-        readRange(::dirfd(mDir), mPids, begin, std::min(begin + kBlock, mPids.size()), mSlots,
-                  mFilled);
+        readRange(::dirfd(mDir), mPids, begin, std::min(begin + kBlock, mPids.size()), mSlots);
     }
 }
 
@@ -352,7 +350,7 @@ std::vector<ProcessRecord> TreeRead::take()
     std::vector<ProcessRecord> records = std::move(mSlots);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (mFilled[i] && kept++ != i)
+        if (records[i].processId != 0 && kept++ != i)
             records[kept - 1] = std::move(records[i]);
     }
     records.resize(kept);

@@ -101,7 +101,6 @@ private:
     DIR *mDir = nullptr;
     std::vector<int> mPids;
     std::vector<ProcessRecord> mSlots;
-    std::vector<unsigned char> mFilled;
     std::atomic<std::size_t> mNext{0};
 };
 
