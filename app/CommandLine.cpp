@@ -2,16 +2,9 @@
 
 #include "zembrot/version.h"
 
-#include <QString>
-#include <QtGlobal>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <vector>
-
-#include <unistd.h>
 
 namespace zembrot {
 namespace {
@@ -40,32 +33,6 @@ bool set(const char *name)
 {
     const char *value = std::getenv(name);
     return value && *value;
-}
-
-// The messages Qt gave while the guard stood, passed on when it goes.
-struct Held {
-    std::mutex mutex;
-    std::vector<std::pair<QtMsgType, std::string>> messages;
-    QtMessageHandler previous = nullptr;
-};
-
-Held &held()
-{
-    static Held h;
-    return h;
-}
-
-void guardMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtFatalMsg) {
-        std::fputs("zembrot: cannot open a window: no display could be reached through the "
-                   "platform plugin (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM)\n",
-                   stderr);
-        ::_exit(kNoDisplay);
-    }
-    Held &h = held();
-    std::lock_guard lock(h.mutex);
-    h.messages.emplace_back(type, message.toStdString());
 }
 
 } // namespace
@@ -123,26 +90,6 @@ QtArguments::QtArguments(const char *program)
 {
     argv[0] = mProgram.data();
     argv[1] = nullptr;
-}
-
-StartGuard::StartGuard()
-{
-    held().previous = qInstallMessageHandler(guardMessages);
-}
-
-StartGuard::~StartGuard()
-{
-    Held &h = held();
-    qInstallMessageHandler(h.previous);
-    std::vector<std::pair<QtMsgType, std::string>> messages;
-    {
-        std::lock_guard lock(h.mutex);
-        messages.swap(h.messages);
-    }
-    if (!h.previous)
-        return;
-    for (const auto &[type, text] : messages)
-        h.previous(type, QMessageLogContext(), QString::fromStdString(text));
 }
 
 std::optional<int> StartGuard::withoutDisplay()

@@ -1,11 +1,6 @@
-#include "Application.h"
 #include "CommandLine.h"
-#include "TdlgMain.h"
+#include "Window.h"
 #include "platform/winapi.h"
-
-#include <QApplication>
-
-#include <optional>
 
 int main(int argc, char *argv[])
 {
@@ -16,15 +11,7 @@ int main(int argc, char *argv[])
     if (const auto status = zembrot::StartGuard::withoutDisplay())
         return *status;
 
+    // The processes are read from here on, while the window's libraries load.
     platform::prefetchProcesses();
-    zembrot::QtArguments qtArguments(argc > 0 ? argv[0] : nullptr);
-    auto guard = std::make_optional<zembrot::StartGuard>();
-    QApplication application(qtArguments.argc, qtArguments.argv);
-    guard.reset();
-    zembrot::prepareApplication(application);
-
-    // Showing the window fills the process list before the first input is handled.
-    TdlgMain dlgMain;
-    dlgMain.show();
-    return QApplication::exec();
+    return zembrot::startWindow(argc > 0 ? argv[0] : nullptr);
 }

@@ -120,6 +120,12 @@ int refuseBorrowedRights();
 // unbound module).
 void prefetchProcesses();
 
+// Waits until the read begun by prefetchProcesses() is done, without reading along as a
+// snapshot would: for a thread that would otherwise take a core the program's start
+// needs. A snapshot taken after it takes that read at once. Returns at once when none
+// is pending, and everywhere prefetchProcesses() does nothing.
+void awaitPrefetchedProcesses();
+
 // Opens a process to end it: OpenProcess with PROCESS_TERMINATE | SYNCHRONIZE, not
 // inheritable, with OpenProcess's results and failures. Where the latest snapshot
 // recorded when the process under this identifier started, the handle is that very

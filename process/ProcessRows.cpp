@@ -15,9 +15,14 @@ void ProcessRows::setLocale(const QLocale &locale)
 {
     mCollator = QCollator(locale);
     mCollator.setCaseSensitivity(Qt::CaseInsensitive);
+    mFoldCase = foldsCase(locale);
+}
+
+bool ProcessRows::foldsCase(const QLocale &locale)
+{
     // Qt's sort keys for the C locale are the text's bytes whatever the case setting, so
     // there the text is folded first; every other locale ignores case by itself.
-    mFoldCase = locale.language() == QLocale::C;
+    return locale.language() == QLocale::C;
 }
 
 int ProcessRows::rowCount(const QModelIndex &parent) const
@@ -71,10 +76,6 @@ void ProcessRows::addSorted(std::vector<Row> &rows)
 {
     if (rows.empty())
         return;
-    // Sort keys make each comparison a byte compare; stable keeps equal names in
-    // snapshot order.
-    std::vector<std::pair<QCollatorSortKey, std::size_t>> keys;
-    keys.reserve(rows.size() + mRows.size());
     std::vector<Row> all;
     all.reserve(rows.size() + mRows.size());
     for (auto &row : mRows)
@@ -82,39 +83,74 @@ void ProcessRows::addSorted(std::vector<Row> &rows)
     for (auto &row : rows)
         all.push_back(std::move(row));
     rows.clear();
-    for (std::size_t i = 0; i < all.size(); ++i)
-        keys.emplace_back(mCollator.sortKey(mFoldCase ? all[i].text.toCaseFolded() : all[i].text),
-                          i);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+    sort(all, mCollator, mFoldCase);
 
     beginResetModel();
-    mRows.clear();
-    mRows.reserve(all.size());
-    for (const auto &key : keys)
-        mRows.push_back(std::move(all[key.second]));
+    mRows = std::move(all);
     endResetModel();
+}
+
+void ProcessRows::sort(std::vector<Row> &rows, const QCollator &collator, bool foldCase)
+{
+    // Sort keys make each comparison a byte compare; stable keeps equal names in
+    // snapshot order.
+    std::vector<std::pair<QCollatorSortKey, std::size_t>> keys;
+    keys.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        keys.emplace_back(collator.sortKey(foldCase ? rows[i].text.toCaseFolded() : rows[i].text), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (const auto &key : keys)
+        sorted.push_back(std::move(rows[key.second]));
+    rows = std::move(sorted);
+}
+
+std::vector<ProcessRows::Row> ProcessRows::walk(const ToolHelpCalls &calls,
+                                                std::exception_ptr &failure)
+{
+    std::vector<Row> made;
+    try {
+        calls.walk([&](const PROCESSENTRY32 &entry) {
+            auto object = std::make_unique<procObject>(entry);
+            made.push_back({displayname::of(entry), std::move(object)});
+        });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    return made;
 }
 
 void ProcessRows::fill(const ToolHelpCalls &calls)
 {
-    std::vector<Row> made;
-    // Whatever ends the walk, the rows made so far are added.
-    struct Commit {
-        ProcessRows &rows;
-        std::vector<Row> &made;
-        ~Commit()
-        {
-            try {
-                rows.addSorted(made);
-            } catch (...) {
-                // Out of memory while sorting: the list stays as it was.
-            }
-        }
-    } commit{*this, made};
+    std::exception_ptr failure;
+    std::vector<Row> made = walk(calls, failure);
+    // Whatever ended the walk, the rows made so far are added.
+    try {
+        addSorted(made);
+    } catch (...) {
+        // Out of memory while sorting: the list stays as it was.
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
 
-    calls.walk([&](const PROCESSENTRY32 &entry) {
-        auto object = std::make_unique<procObject>(entry);
-        made.push_back({displayname::of(entry), std::move(object)});
-    });
+ProcessRows::Batch ProcessRows::make(const ToolHelpCalls &calls, const QLocale &locale)
+{
+    Batch batch;
+    batch.rows = walk(calls, batch.failure);
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    sort(batch.rows, collator, foldsCase(locale));
+    return batch;
+}
+
+void ProcessRows::replaceWith(Batch batch)
+{
+    beginResetModel();
+    mRows = std::move(batch.rows);
+    endResetModel();
+    if (batch.failure)
+        std::rethrow_exception(batch.failure);
 }

@@ -9,12 +9,25 @@
 
 #include <QAbstractListModel>
 #include <QCollator>
+#include <exception>
 #include <memory>
 #include <vector>
 
 class ProcessRows : public QAbstractListModel {
     Q_OBJECT
+    struct Row {
+        QString text;
+        std::unique_ptr<procObject> object;
+    };
+
 public:
+    // The rows of one snapshot made away from any model, already in order: the first
+    // list can be made on another thread while the window is being built.
+    class Batch {
+        friend class ProcessRows;
+        std::vector<Row> rows;
+        std::exception_ptr failure; // raised while the rows were made, after these
+    };
     explicit ProcessRows(QObject *parent = nullptr);
     ~ProcessRows() override;
 
@@ -38,6 +51,14 @@ public:
     // rows made before it have been added. The snapshot handle is always closed.
     void fill(const ToolHelpCalls &calls = ToolHelpCalls::system());
 
+    // Makes the rows fill() would add to an empty model whose collation is locale's,
+    // on any thread that may make the calls; a failure raised part-way is kept in the
+    // batch with the rows made before it.
+    static Batch make(const ToolHelpCalls &calls, const QLocale &locale);
+    // Replaces every row by the batch's, which must have been made with this model's
+    // locale; then passes on the failure the batch kept, as fill() does.
+    void replaceWith(Batch batch);
+
     // Adds one row in its place by the collation (for tests and crafted rows).
     void addRow(const QString &text, std::unique_ptr<procObject> object);
 
@@ -45,11 +66,13 @@ public:
     void setLocale(const QLocale &locale);
 
 private:
-    struct Row {
-        QString text;
-        std::unique_ptr<procObject> object;
-    };
     void addSorted(std::vector<Row> &rows);
+    // The rows a walk of calls makes, in snapshot order; a failure raised part-way is
+    // put in failure, the rows made before it kept.
+    static std::vector<Row> walk(const ToolHelpCalls &calls, std::exception_ptr &failure);
+    // Puts rows in the order of collator, folding case first where foldCase.
+    static void sort(std::vector<Row> &rows, const QCollator &collator, bool foldCase);
+    static bool foldsCase(const QLocale &locale);
 
     std::vector<Row> mRows;
     QCollator mCollator;

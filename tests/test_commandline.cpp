@@ -43,7 +43,8 @@ struct Ran {
 // Runs the built program with args, in this environment less the display and platform
 // variables plus extra, stdin closed; output and errors captured. A bounded wait, after
 // which the program (our child) is ended by its identifier.
-Ran runProgram(const std::vector<std::string> &args, const std::vector<std::string> &extra = {})
+Ran runProgram(const std::vector<std::string> &args, const std::vector<std::string> &extra = {},
+               const std::string &program = ZEMBROT_PROGRAM)
 {
     int out[2], err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
@@ -67,7 +68,7 @@ Ran runProgram(const std::vector<std::string> &args, const std::vector<std::stri
     for (auto &e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<std::string> argStrings{ZEMBROT_PROGRAM};
+    std::vector<std::string> argStrings{program};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (auto &a : argStrings)
@@ -75,7 +76,7 @@ Ran runProgram(const std::vector<std::string> &args, const std::vector<std::stri
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, ZEMBROT_PROGRAM, &actions, nullptr, argv.data(), envp.data());
+    const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     ::close(err[1]);
@@ -229,5 +230,39 @@ TEST(Program, WithoutADisplayEndsWithOneLine)
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(oneLine(run.err)) << run.err;
         EXPECT_NE(run.err.find("zembrot: "), std::string::npos) << run.err;
+    }
+}
+
+// The window is a library the program loads from beside itself; without one it may load
+// (none there, or one that others could have written) the program says so in one line
+// and ends with status 1.
+TEST(Program, WithoutATrustedWindowLibraryEndsWithOneLine)
+{
+    const std::string library = std::filesystem::path(ZEMBROT_WINDOW_LIBRARY).filename();
+    const struct {
+        const char *what;
+        bool copied;
+        std::filesystem::perms mode;
+    } cases[] = {
+        {"none beside the program", false, std::filesystem::perms::none},
+        {"one the group may write", true, std::filesystem::perms(0775)},
+        {"one anybody may write", true, std::filesystem::perms(0757)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        char tmpl[] = "/tmp/zembrot-window-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        const std::filesystem::path dir = tmpl;
+        std::filesystem::copy_file(ZEMBROT_PROGRAM, dir / "zembrot");
+        if (c.copied) {
+            std::filesystem::copy_file(ZEMBROT_WINDOW_LIBRARY, dir / library);
+            std::filesystem::permissions(dir / library, c.mode);
+        }
+        const Ran run = runProgram({}, {"DISPLAY=:65000"}, dir / "zembrot");
+        std::filesystem::remove_all(dir);
+        EXPECT_TRUE(run.exited);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(oneLine(run.err)) << run.err;
+        EXPECT_NE(run.err.find("window library " + library), std::string::npos) << run.err;
     }
 }

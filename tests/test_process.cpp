@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <cstring>
+#include <future>
 #include <new>
 #include <set>
 #include <string>
@@ -26,6 +27,14 @@ PROCESSENTRY32 record(DWORD pid, const std::string &name)
     e.th32ProcessID = pid;
     std::memcpy(e.szExeFile, name.data(), std::min(name.size(), MAX_PATH - 1));
     return e;
+}
+
+std::vector<QString> texts(const ProcessRows &rows)
+{
+    std::vector<QString> out;
+    for (int i = 0; i < rows.rowCount(); ++i)
+        out.push_back(rows.text(i));
+    return out;
 }
 
 } // namespace
@@ -335,12 +344,27 @@ TEST(Rows, FillFromFakeSnapshots)
             EXPECT_THROW(rows.fill(fake.calls()), std::bad_alloc);
         else
             EXPECT_NO_THROW(rows.fill(fake.calls()));
-        std::vector<QString> order;
-        for (int i = 0; i < rows.rowCount(); ++i)
-            order.push_back(rows.text(i));
-        EXPECT_EQ(order, c.expected);
+        EXPECT_EQ(texts(rows), c.expected);
         EXPECT_EQ(fake.closes, 1) << "the snapshot handle is closed once";
         rows.freeObjects();
+        EXPECT_EQ(procObject::liveCount(), before);
+
+        // The same rows made on another thread, then handed to a model that listed others.
+        FakeSnapshot elsewhere{three};
+        elsewhere.raiseAt = c.raiseAt;
+        elsewhere.firstFails = c.firstFails;
+        ProcessRows taking;
+        taking.addRow("stale", std::make_unique<procObject>(record(9, "stale")));
+        auto batch = std::async(std::launch::async, [calls = elsewhere.calls()] {
+                         return ProcessRows::make(calls, QLocale::system().collation());
+                     }).get();
+        if (c.raises)
+            EXPECT_THROW(taking.replaceWith(std::move(batch)), std::bad_alloc);
+        else
+            EXPECT_NO_THROW(taking.replaceWith(std::move(batch)));
+        EXPECT_EQ(texts(taking), c.expected);
+        EXPECT_EQ(elsewhere.closes, 1);
+        taking.freeObjects();
         EXPECT_EQ(procObject::liveCount(), before);
     }
 }

@@ -344,6 +344,27 @@ TEST_F(FixtureTree, PrefetchedReadIsTheFirstSnapshotOnly)
     EXPECT_EQ(names(walkSnapshot()), (std::set<std::string>{"early", "later"}));
 }
 
+// Waiting for the early read leaves it whole for the snapshot: what went from the tree
+// after the wait is still listed, as the read saw it.
+TEST_F(FixtureTree, AwaitedPrefetchIsReadWhole)
+{
+    TempTree tree;
+    ASSERT_FALSE(tree.root().empty());
+    std::set<std::string> early;
+    for (long pid = 10; pid < 410; ++pid) {
+        tree.add(pid, "p" + std::to_string(pid));
+        early.insert("p" + std::to_string(pid));
+    }
+    mModule.setRoot(tree.root());
+    platform::prefetchProcesses();
+    platform::awaitPrefetchedProcesses();
+    for (long pid = 10; pid < 410; ++pid)
+        std::filesystem::remove_all(tree.root() + "/" + std::to_string(pid));
+    EXPECT_EQ(names(walkSnapshot()), early);
+    platform::awaitPrefetchedProcesses(); // none pending: returns at once
+    EXPECT_TRUE(walkSnapshot().empty());
+}
+
 // A snapshot of another tree than the one read early reads its own; the early read is
 // dropped, not kept for later.
 TEST_F(FixtureTree, PrefetchOfAnotherTreeIsDropped)

@@ -8,10 +8,12 @@
 // the first time fills the process list. Every control carries its object name
 // (ListBox1, gbtnKillProcess, TheProcID, ...) and an accessible name.
 
+#include "ProcessRows.h"
 #include "Styler.h"
 #include "WindowCalls.h"
 
 #include <QWidget>
+#include <future>
 
 class ApplicationButton;
 class ApplicationMenu;
@@ -21,7 +23,6 @@ class KeyTips;
 class OfficeHint;
 class LogoImage;
 class ProcessListBox;
-class ProcessRows;
 class QAction;
 class Ribbon;
 class RibbonPage;
@@ -50,6 +51,11 @@ public:
     // is reported with stored text 3; the rows made before it stay. Afterwards no row
     // is selected; the details and the Kill availability are left as they were.
     void RefreshProcessList();
+    // Gives the next refresh (the one showing the window makes) rows already being
+    // made from a snapshot, with this window's calls and the system's collation, so
+    // the window can be built meanwhile; it waits for them. Later refreshes make their
+    // own.
+    void takeFirstRows(std::future<ProcessRows::Batch> rows);
     // Frees the object of every row; only ever the first step of a refresh.
     void FreeProcessObjects();
     // Shows the selected row's recorded fields and its name; nothing when none is
@@ -96,6 +102,7 @@ private:
     StatusBarStyler *AdvOfficeStatusBarOfficeStyler1 = nullptr;
     MenuStyler *AdvMenuOfficeStyler1 = nullptr;
     ProcessRows *mRows = nullptr;
+    std::future<ProcessRows::Batch> mFirstRows;
 
     Ribbon *AdvToolBarPager1 = nullptr;
     RibbonPage *AdvPage1 = nullptr;

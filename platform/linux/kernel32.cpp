@@ -2,6 +2,7 @@
 // as the Windows build binds them from kernel32.dll.
 
 #include "../winapi.h"
+#include "libraries.h"
 
 #include <array>
 #include <atomic>
@@ -11,23 +12,20 @@
 #include <vector>
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr const char *kDefaultModule = "libzembrot-toolhelp.so";
 
 enum Entry {
-    kSnapshot, kFirst, kNext, kOpen, kTerminate, kWait, kClose, kLastError, kPrefetch, kEntryCount
+    kSnapshot, kFirst, kNext, kOpen, kTerminate, kWait, kClose, kLastError, kPrefetch, kAwaitPrefetch,
+    kEntryCount
 };
 
 constexpr const char *kEntryNames[kEntryCount] = {
     "CreateToolhelp32Snapshot", "Process32First",      "Process32Next", "OpenProcess",
     "TerminateProcess",         "WaitForSingleObject", "CloseHandle",   "GetLastError",
-    "ZembrotToolHelpPrefetch",
+    "ZembrotToolHelpPrefetch",  "ZembrotToolHelpAwaitPrefetch",
 };
 
 // Every entry point of one binding, looked up together when the module is opened;
@@ -52,56 +50,6 @@ Binding &binding()
     return b;
 }
 
-// The directory of the running program, from the kernel, never the current directory.
-std::string programDirectory()
-{
-    char path[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return {};
-    std::string exe(path, static_cast<std::size_t>(n));
-    return exe.substr(0, exe.rfind('/'));
-}
-
-// Loads the module at path if it is a file only root or the user who runs the program
-// can have written: a regular file, not a symbolic link, owned by root or by the real
-// user, writable by neither group nor others. Anyone else's file beside a copy of the
-// program (in /tmp, say) would otherwise run as this user. The file is opened once and
-// loaded through its descriptor, so the file checked is the file loaded.
-void *loadTrusted(const std::string &path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        (st.st_uid != 0 && st.st_uid != ::getuid()) || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    void *module = ::dlopen(("/proc/self/fd/" + std::to_string(fd)).c_str(), RTLD_NOW | RTLD_LOCAL);
-    // A loaded module keeps its descriptor: the loader knows it by that name, and would
-    // take a later module given the same number for this one.
-    if (!module)
-        ::close(fd);
-    return module;
-}
-
-void *openModule(const std::string &name)
-{
-    // A bare name is never handed to dlopen, which would search LD_LIBRARY_PATH.
-    if (name.find('/') != std::string::npos)
-        return loadTrusted(name);
-    const std::string dir = programDirectory();
-    if (dir.empty())
-        return nullptr;
-    for (const char *sub : {"/", "/../lib/zembrot/"}) {
-        if (void *m = loadTrusted(dir + sub + name))
-            return m;
-    }
-    return nullptr;
-}
-
 const Bound &bind()
 {
     Binding &b = binding();
@@ -109,7 +57,7 @@ const Bound &bind()
     if (const Bound *bound = b.current.load(std::memory_order_acquire))
         return *bound;
     auto bound = std::make_unique<Bound>();
-    if (void *module = openModule(b.name)) {
+    if (void *module = platform::openProgramLibrary(b.name)) {
         for (int i = 0; i < kEntryCount; ++i)
             bound->entries[i] = ::dlsym(module, kEntryNames[i]);
     }
@@ -218,6 +166,12 @@ void setToolHelpModule(const std::string &name)
 void prefetchProcesses()
 {
     if (void *fn = entryPoint(kPrefetch))
+        reinterpret_cast<void (*)()>(fn)();
+}
+
+void awaitPrefetchedProcesses()
+{
+    if (void *fn = entryPoint(kAwaitPrefetch))
         reinterpret_cast<void (*)()>(fn)();
 }
 

@@ -584,6 +584,18 @@ ZB_EXPORT void ZembrotToolHelpPrefetch()
     }
 }
 
+// Waits until the read begun by ZembrotToolHelpPrefetch is done, without reading along
+// (see platform::awaitPrefetchedProcesses); returns at once when none is pending.
+ZB_EXPORT void ZembrotToolHelpAwaitPrefetch()
+{
+    Prefetch &p = prefetched();
+    // Held while waiting: the read takes no lock of its own, and a snapshot asked for
+    // meanwhile would only wait for the same read.
+    std::lock_guard lock(p.mutex);
+    if (p.read.valid())
+        p.read.wait();
+}
+
 // For tests: reads processes from another tree than /proc (a fixture). Not part of the
 // Windows surface; the program never calls it.
 ZB_EXPORT void ZembrotToolHelpSetRoot(const char *root)

@@ -119,6 +119,8 @@ void prefetchProcesses()
     // The system takes its snapshot when it is asked for; nothing to begin early.
 }
 
+void awaitPrefetchedProcesses() {}
+
 void setToolHelpModule(const std::string &name)
 {
     Binding &b = binding();

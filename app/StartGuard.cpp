@@ -1,0 +1,66 @@
+#include "CommandLine.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace zembrot {
+namespace {
+
+constexpr int kNoDisplay = 1;
+
+// The messages Qt gave while the guard stood, passed on when it goes.
+struct Held {
+    std::mutex mutex;
+    std::vector<std::pair<QtMsgType, std::string>> messages;
+    QtMessageHandler previous = nullptr;
+};
+
+Held &held()
+{
+    static Held h;
+    return h;
+}
+
+void guardMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtFatalMsg) {
+        std::fputs("zembrot: cannot open a window: no display could be reached through the "
+                   "platform plugin (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM)\n",
+                   stderr);
+        ::_exit(kNoDisplay);
+    }
+    Held &h = held();
+    std::lock_guard lock(h.mutex);
+    h.messages.emplace_back(type, message.toStdString());
+}
+
+} // namespace
+
+StartGuard::StartGuard()
+{
+    held().previous = qInstallMessageHandler(guardMessages);
+}
+
+StartGuard::~StartGuard()
+{
+    Held &h = held();
+    qInstallMessageHandler(h.previous);
+    std::vector<std::pair<QtMsgType, std::string>> messages;
+    {
+        std::lock_guard lock(h.mutex);
+        messages.swap(h.messages);
+    }
+    if (!h.previous)
+        return;
+    for (const auto &[type, text] : messages)
+        h.previous(type, QMessageLogContext(), QString::fromStdString(text));
+}
+
+} // namespace zembrot

@@ -1,0 +1,52 @@
+#include "Window.h"
+
+#include "Application.h"
+#include "CommandLine.h"
+#include "TdlgMain.h"
+#include "ToolHelpCalls.h"
+#include "platform/winapi.h"
+
+#include <QApplication>
+#include <QLocale>
+
+#include <future>
+#include <optional>
+#include <system_error>
+
+namespace zembrot {
+
+int runWindow(const char *program)
+{
+    // The first list is made on a thread of its own while the toolkit starts and the
+    // window is built. It waits for the read begun at launch instead of reading along,
+    // which would take the core this thread needs.
+    std::future<ProcessRows::Batch> firstRows;
+    try {
+        firstRows = std::async(std::launch::async, [locale = QLocale::system().collation()] {
+            platform::awaitPrefetchedProcesses();
+            return ProcessRows::make(ToolHelpCalls::system(), locale);
+        });
+    } catch (const std::system_error &) {
+        // No thread to be had: the window's first refresh makes the list itself.
+    }
+
+    QtArguments qtArguments(program);
+    auto guard = std::make_optional<StartGuard>();
+    QApplication application(qtArguments.argc, qtArguments.argv);
+    guard.reset();
+    prepareApplication(application);
+
+    // Showing the window fills the process list before the first input is handled.
+    TdlgMain dlgMain;
+    if (firstRows.valid())
+        dlgMain.takeFirstRows(std::move(firstRows));
+    dlgMain.show();
+    return QApplication::exec();
+}
+
+} // namespace zembrot
+
+extern "C" __attribute__((visibility("default"))) int zembrotRunWindow(const char *program)
+{
+    return zembrot::runWindow(program);
+}

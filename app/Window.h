@@ -1,0 +1,22 @@
+#pragma once
+// The window's side of the program: the toolkit, the main window and its event loop.
+// On Linux it is a library of its own, libzembrot-window.so, which the program loads
+// only once the first read of the processes has begun: the toolkit's many libraries
+// then load and link on one core while that read runs on another.
+
+namespace zembrot {
+
+// Starts the toolkit with an argument vector of program alone, shows the main window
+// and runs until it closes; the exit status. Ends the program with status 1 when no
+// display can be reached.
+int runWindow(const char *program);
+
+// Runs the window from its library: loads it (from beside the program or ../lib/zembrot/,
+// as the ToolHelp module) and calls its runWindow. When it cannot be loaded, says so in
+// one line on standard error and gives status 1.
+int startWindow(const char *program);
+
+} // namespace zembrot
+
+// The library's one entry point: zembrot::runWindow.
+extern "C" int zembrotRunWindow(const char *program);
