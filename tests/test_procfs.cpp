@@ -423,7 +423,8 @@ bool printable(const std::string &s)
 } // namespace
 
 // Every process listed by two snapshots taken around a `ps` run, and unchanged between
-// them, must read as ps reads it. Processes that change meanwhile are left out; a
+// them, must read as ps reads it. Processes that change meanwhile are left out, and so
+// is this one, whose thread count the reader's own threads change; a
 // mismatch among the rest is retried twice in case one changed and changed back.
 TEST(LiveSystem, AgreesWithPs)
 {
@@ -443,6 +444,9 @@ TEST(LiveSystem, AgreesWithPs)
         for (const auto &r : after) {
             const auto b = before.find(r.th32ProcessID);
             const auto p = ps.find(r.th32ProcessID);
+            // This process's own thread count is what the reader's threads make it.
+            if (r.th32ProcessID == static_cast<DWORD>(::getpid()))
+                continue;
             if (b == before.end() || p == ps.end() ||
                 b->second.th32ParentProcessID != r.th32ParentProcessID ||
                 b->second.cntThreads != r.cntThreads ||
@@ -462,7 +466,11 @@ TEST(LiveSystem, AgreesWithPs)
             if (l.ppid != r.th32ParentProcessID || l.threads != r.cntThreads ||
                 l.priority != r.pcPriClassBase || !nameOk) {
                 ++mismatched;
-                detail += std::to_string(r.th32ProcessID) + " " + name + " vs ps " + l.comm + "; ";
+                detail += std::to_string(r.th32ProcessID) + " " + name + " " +
+                          std::to_string(r.th32ParentProcessID) + "/" + std::to_string(r.cntThreads) +
+                          "/" + std::to_string(r.pcPriClassBase) + " vs ps " + l.comm + " " +
+                          std::to_string(l.ppid) + "/" + std::to_string(l.threads) + "/" +
+                          std::to_string(l.priority) + "; ";
             }
         }
         if (mismatched == 0)

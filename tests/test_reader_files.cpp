@@ -1,6 +1,7 @@
 // How the /proc reader reads each process's files: however a file ends (with or
 // without the newline the kernel writes, argv[0] with or without its NUL), the record
-// is the one the whole file gives.
+// is the one the whole file gives. Every case is read twice: with each block's stat
+// files opened as one batch, and one by one, as where the kernel offers no batch.
 
 #include "procfs.h"
 
@@ -54,9 +55,27 @@ struct Case {
     std::string name;
 };
 
+// The descriptors this process holds.
+std::size_t openDescriptors()
+{
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto &entry : fs::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n;
+}
+
+// Runs each test with the batched opens on or off.
+class Opens : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { procfs::setBatchedOpens(GetParam()); }
+    void TearDown() override { procfs::setBatchedOpens(true); }
+};
+using ReaderFiles = Opens;
+using ReaderThreads = Opens;
+
 } // namespace
 
-TEST(ReaderFiles, RecordIsWhatTheWholeFileGives)
+TEST_P(ReaderFiles, RecordIsWhatTheWholeFileGives)
 {
     const std::string cut = "abcdefghijklmno"; // the kernel's 15 bytes
     const Case cases[] = {
@@ -88,7 +107,7 @@ TEST(ReaderFiles, RecordIsWhatTheWholeFileGives)
     }
 }
 
-TEST(ReaderFiles, EntriesThatAreNotProcessDirectoriesAreSkipped)
+TEST_P(ReaderFiles, EntriesThatAreNotProcessDirectoriesAreSkipped)
 {
     Tree tree;
     tree.write("10/stat", statLine("10", "bash"));
@@ -103,7 +122,7 @@ TEST(ReaderFiles, EntriesThatAreNotProcessDirectoriesAreSkipped)
 // However many threads read a tree, the records are the same and stand in the order of
 // the tree's directory entries: a tree of several blocks of entries, with processes
 // whose stat is missing, broken or names another process among the good ones.
-TEST(ReaderThreads, SameRecordsInDirectoryOrderWhateverTheThreads)
+TEST_P(ReaderThreads, SameRecordsInDirectoryOrderWhateverTheThreads)
 {
     Tree tree;
     ASSERT_FALSE(tree.root().empty());
@@ -143,9 +162,11 @@ TEST(ReaderThreads, SameRecordsInDirectoryOrderWhateverTheThreads)
         const std::string id = std::to_string(order[i]);
         EXPECT_EQ(std::string(single[i].entry().szExeFile), order[i] % 10 == 7 ? cut + "-" + id : "p" + id);
     }
+    const std::size_t held = openDescriptors();
     for (const unsigned threads : {2u, 3u, 7u, 0u}) {
         SCOPED_TRACE(threads);
         const auto records = procfs::readProcesses(tree.root(), threads);
+        EXPECT_EQ(openDescriptors(), held) << "a read left descriptors open";
         ASSERT_EQ(records.size(), single.size());
         for (std::size_t i = 0; i < records.size(); ++i) {
             const PROCESSENTRY32 a = records[i].entry();
@@ -155,3 +176,8 @@ TEST(ReaderThreads, SameRecordsInDirectoryOrderWhateverTheThreads)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Opens, ReaderFiles, ::testing::Values(true, false),
+                         [](const auto &info) { return info.param ? "Batched" : "OneByOne"; });
+INSTANTIATE_TEST_SUITE_P(Opens, ReaderThreads, ::testing::Values(true, false),
+                         [](const auto &info) { return info.param ? "Batched" : "OneByOne"; });

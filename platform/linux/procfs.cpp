@@ -1,5 +1,7 @@
 #include "procfs.h"
 
+#include "openbatch.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -7,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -18,6 +21,8 @@
 
 namespace procfs {
 namespace {
+
+std::atomic<bool> gBatchedOpens{true};
 
 // Splits off the next space-separated field.
 std::string_view nextField(std::string_view &rest)
@@ -50,21 +55,15 @@ template <typename T> bool toNumber(std::string_view text, T &out)
 // would only report the end of the file.
 enum class Until { End, LineEnd, FirstNul };
 
-// Reads a small file relative to a directory descriptor into buf, until it is full, at
-// its end, or holds what until asks for; returns the length read, or -1.
-ssize_t readSmallFile(int dirFd, const char *name, char *buf, std::size_t size,
-                      Until until = Until::End)
+// Reads an open file into buf, until it is full, at its end, or holds what until asks
+// for; returns the length read, or -1.
+ssize_t readOpenFile(int fd, char *buf, std::size_t size, Until until)
 {
-    const int fd = ::openat(dirFd, name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
     std::size_t total = 0;
     while (total < size) {
         const ssize_t n = ::read(fd, buf + total, size - total);
-        if (n < 0) {
-            ::close(fd);
+        if (n < 0)
             return -1;
-        }
         if (n == 0)
             break;
         const char *const got = buf + total;
@@ -73,8 +72,19 @@ ssize_t readSmallFile(int dirFd, const char *name, char *buf, std::size_t size,
             (until == Until::FirstNul && std::memchr(got, '\0', static_cast<std::size_t>(n))))
             break;
     }
-    ::close(fd);
     return static_cast<ssize_t>(total);
+}
+
+// Reads a small file relative to a directory descriptor as readOpenFile does.
+ssize_t readSmallFile(int dirFd, const char *name, char *buf, std::size_t size,
+                      Until until = Until::End)
+{
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const ssize_t total = readOpenFile(fd, buf, size, until);
+    ::close(fd);
+    return total;
 }
 
 // "PID/" followed by name, for a lookup relative to the root: one open per file instead
@@ -223,20 +233,46 @@ namespace {
 // Reads the processes whose identifiers stand at [begin, end) of pids into the slots of
 // the same places; a slot left unread keeps identifier 0, which no listed entry has.
 // Every thread has its own buffers and its own range of slots, so the threads share
-// nothing they write.
+// nothing they write. The range's stat files are opened and closed as one batch where
+// batch can (at most OpenBatch::kFiles of them); the rest are opened one by one.
 void readRange(int rootFd, const std::vector<int> &pids, std::size_t begin, std::size_t end,
-               std::vector<ProcessRecord> &slots)
+               std::vector<ProcessRecord> &slots, OpenBatch *batch)
 {
-    char d[16];
-    char file[64];
+    char d[OpenBatch::kFiles][16];
+    char file[OpenBatch::kFiles][64];
+    const char *names[OpenBatch::kFiles] = {};
+    const std::size_t count = std::min(end - begin, OpenBatch::kFiles);
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto [last, ec] = std::to_chars(d[k], d[k] + sizeof d[k] - 1, pids[begin + k]);
+        *last = '\0';
+        names[k] = pidPath(file[k], d[k], "stat");
+    }
+    if (batch)
+        batch->open(rootFd, names, count);
+    // Whatever ends the range, what the batch opened is closed.
+    struct Closing {
+        OpenBatch *batch;
+        ~Closing()
+        {
+            if (batch)
+                batch->close();
+        }
+    } closing{batch};
     char stat[1024];
     char cmdline[4096];
-    for (std::size_t i = begin; i < end; ++i) {
-        const auto [last, ec] = std::to_chars(d, d + sizeof d - 1, pids[i]);
-        *last = '\0';
-        if (!pidPath(file, d, "stat"))
+    char path[64];
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = begin + k;
+        if (!names[k])
             continue;
-        const ssize_t len = readSmallFile(rootFd, file, stat, sizeof stat, Until::LineEnd);
+        ssize_t len = -1;
+        const int fd = batch ? batch->fd(k) : OpenBatch::kOpenItYourself;
+        if (fd == OpenBatch::kGone)
+            continue;
+        if (fd >= 0)
+            len = readOpenFile(fd, stat, sizeof stat, Until::LineEnd);
+        else
+            len = readSmallFile(rootFd, names[k], stat, sizeof stat, Until::LineEnd);
         std::optional<StatFields> fields;
         if (len > 0)
             fields = parseStat(std::string_view(stat, static_cast<std::size_t>(len)));
@@ -249,8 +285,8 @@ void readRange(int rootFd, const std::vector<int> &pids, std::size_t begin, std:
             // An unreadable cmdline degrades the name to the kernel's cut, not the list.
             // Opened by path, it is still this process's: the kernel hands identifiers
             // out in turn, so one cannot come back within the microseconds since stat.
-            const ssize_t n = pidPath(file, d, "cmdline")
-                                  ? readSmallFile(rootFd, file, cmdline, sizeof cmdline, Until::FirstNul)
+            const ssize_t n = pidPath(path, d[k], "cmdline")
+                                  ? readSmallFile(rootFd, path, cmdline, sizeof cmdline, Until::FirstNul)
                                   : -1;
             if (n > 0)
                 args = std::string_view(cmdline, static_cast<std::size_t>(n));
@@ -302,12 +338,21 @@ void TreeRead::readShare()
     if (!mDir)
         return;
     // Threads take the next block of entries as they finish one, so a thread the
-    // machine slows down does less of the work.
+    // machine slows down does less of the work. Each reads its blocks in batches of its
+    // own, set up once it has a block to read.
+    static_assert(kBlock <= OpenBatch::kFiles, "a block is opened as one batch");
+    std::unique_ptr<OpenBatch> batch;
     for (;;) {
         const std::size_t begin = mNext.fetch_add(kBlock, std::memory_order_relaxed);
         if (begin >= mPids.size())
             return;
-        readRange(::dirfd(mDir), mPids, begin, std::min(begin + kBlock, mPids.size()), mSlots);
+        if (!batch && gBatchedOpens.load(std::memory_order_relaxed)) {
+            batch = std::make_unique<OpenBatch>();
+            if (!batch->usable())
+                batch.reset();
+        }
+        readRange(::dirfd(mDir), mPids, begin, std::min(begin + kBlock, mPids.size()), mSlots,
+                  batch.get());
     }
 }
 
@@ -343,6 +388,11 @@ void TreeRead::readWith(unsigned threads)
         helper.join();
     if (failed)
         std::rethrow_exception(failed);
+}
+
+void setBatchedOpens(bool on)
+{
+    gBatchedOpens.store(on, std::memory_order_relaxed);
 }
 
 std::vector<ProcessRecord> TreeRead::take()

@@ -77,6 +77,11 @@ ProcessRecord makeRecord(const StatFields &stat, std::string name);
 // caller may run on. Safe to call from several threads at once.
 std::vector<ProcessRecord> readProcesses(const std::string &root = "/proc", unsigned threads = 0);
 
+// Whether a read opens and closes each block's stat files as one batch where the kernel
+// allows it (the default), or every file the ordinary way, as where it does not. The
+// records are the same either way; tests read both ways.
+void setBatchedOpens(bool on);
+
 // One read of a tree that several threads may share. Made on one thread, which lists
 // the root's entries; then readShare() and readWith() may run on any number of threads
 // at once, each reading entries not yet taken until none is left; once every one of
