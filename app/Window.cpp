@@ -34,7 +34,14 @@ int runWindow(const char *program)
     auto guard = std::make_optional<StartGuard>();
     QApplication application(qtArguments.argc, qtArguments.argv);
     guard.reset();
-    prepareApplication(application);
+    // The icon's pictures are decoded on a thread of their own while the rest is set up.
+    std::future<std::vector<QImage>> iconImages;
+    try {
+        iconImages = std::async(std::launch::async, applicationIconImages);
+    } catch (const std::system_error &) {
+        // No thread to be had: they are decoded in turn.
+    }
+    prepareApplication(application, std::move(iconImages));
 
     // Showing the window fills the process list before the first input is handled.
     TdlgMain dlgMain;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 #include <QWidget>
 
 namespace {
@@ -26,7 +27,18 @@ QAccessibleInterface *createWindowInterface(const QString &className, QObject *o
 
 namespace zembrot {
 
-void prepareApplication(QApplication &application)
+std::vector<QImage> applicationIconImages()
+{
+    std::vector<QImage> images;
+    for (int size : {32, 48, 64, 72, 96, 128}) {
+        QImage image(QStringLiteral(":/zembrot/icons/zembrot-%1.png").arg(size), "PNG");
+        if (!image.isNull())
+            images.push_back(std::move(image));
+    }
+    return images;
+}
+
+void prepareApplication(QApplication &application, std::future<std::vector<QImage>> iconImages)
 {
     QApplication::setApplicationName(QStringLiteral(ZEMBROT_PRODUCT_NAME));
     QApplication::setApplicationDisplayName(QStringLiteral(ZEMBROT_PRODUCT_NAME));
@@ -37,16 +49,16 @@ void prepareApplication(QApplication &application)
     QGuiApplication::setDesktopFileName(QStringLiteral(ZEMBROT_APP_ID));
     nameWindowsForDesktop(application);
 
-    QIcon icon;
-    for (int size : {32, 48, 64, 72, 96, 128})
-        icon.addFile(QStringLiteral(":/zembrot/icons/zembrot-%1.png").arg(size), QSize(size, size));
-    application.setWindowIcon(icon);
-
     controls::installAccessibility();
     QAccessible::installFactory(createWindowInterface);
 
     fonts::installTahoma();
     QApplication::setFont(fonts::windowFont());
+
+    QIcon icon;
+    for (const QImage &image : iconImages.valid() ? iconImages.get() : applicationIconImages())
+        icon.addPixmap(QPixmap::fromImage(image));
+    application.setWindowIcon(icon);
 }
 
 } // namespace zembrot
