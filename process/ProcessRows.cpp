@@ -3,6 +3,10 @@
 #include "DisplayName.h"
 
 #include <algorithm>
+#include <future>
+#include <iterator>
+#include <system_error>
+#include <thread>
 
 ProcessRows::ProcessRows(QObject *parent) : QAbstractListModel(parent)
 {
@@ -93,11 +97,47 @@ void ProcessRows::addSorted(std::vector<Row> &rows)
 void ProcessRows::sort(std::vector<Row> &rows, const QCollator &collator, bool foldCase)
 {
     // Sort keys make each comparison a byte compare; stable keeps equal names in
-    // snapshot order.
-    std::vector<std::pair<QCollatorSortKey, std::size_t>> keys;
+    // snapshot order. Making the keys is most of the work, so a long list has them
+    // made on every core, each thread with a collator of its own (one collator is not to
+    // be shared between threads).
+    using Keys = std::vector<std::pair<QCollatorSortKey, std::size_t>>;
+    const auto keysOf = [&rows, foldCase](const QCollator &by, std::size_t begin, std::size_t end) {
+        Keys part;
+        part.reserve(end - begin);
+        for (std::size_t i = begin; i < end; ++i)
+            part.emplace_back(by.sortKey(foldCase ? rows[i].text.toCaseFolded() : rows[i].text), i);
+        return part;
+    };
+    constexpr std::size_t kRowsPerThread = 8192;
+    const std::size_t parts = std::clamp<std::size_t>(
+        std::min<std::size_t>(std::thread::hardware_concurrency(), rows.size() / kRowsPerThread), 1, 8);
+    const std::size_t share = (rows.size() + parts - 1) / parts;
+    std::vector<std::future<Keys>> helpers;
+    std::size_t here = share; // rows [0, here) have their keys made on this thread
+    for (std::size_t begin = share; begin < rows.size(); begin += share) {
+        const std::size_t end = std::min(rows.size(), begin + share);
+        try {
+            helpers.push_back(std::async(std::launch::async, [&keysOf, &collator, begin, end] {
+                QCollator own(collator.locale());
+                own.setCaseSensitivity(collator.caseSensitivity());
+                return keysOf(own, begin, end);
+            }));
+            here = std::min(here, begin);
+        } catch (const std::system_error &) {
+            break; // no thread to be had: the rest are made here
+        }
+    }
+    // The rows no helper took: the first share, and any after the last helper's.
+    const std::size_t helped = share * (helpers.size() + 1);
+    Keys keys = keysOf(collator, 0, std::min(here, rows.size()));
+    Keys rest = helped < rows.size() ? keysOf(collator, helped, rows.size()) : Keys();
     keys.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        keys.emplace_back(collator.sortKey(foldCase ? rows[i].text.toCaseFolded() : rows[i].text), i);
+    // In the rows' order, so that the stable sort keeps equal names in snapshot order.
+    for (auto &helper : helpers) {
+        Keys part = helper.get();
+        std::move(part.begin(), part.end(), std::back_inserter(keys));
+    }
+    std::move(rest.begin(), rest.end(), std::back_inserter(keys));
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
     std::vector<Row> sorted;

@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCollator>
+#include <QLocale>
+
 #include <climits>
 #include <cstring>
 #include <future>
+#include <iterator>
 #include <new>
 #include <set>
 #include <string>
@@ -366,6 +370,38 @@ TEST(Rows, FillFromFakeSnapshots)
         EXPECT_EQ(elsewhere.closes, 1);
         taking.freeObjects();
         EXPECT_EQ(procObject::liveCount(), before);
+    }
+}
+
+// A list long enough to have its sort keys made on several threads stands in the same
+// order as a short one: by the collation, equal names in snapshot order.
+TEST(Rows, LongListsOrderAsShortOnes)
+{
+    const char *const names[] = {"bash", "Bash", "BASH", "zsh", "Xorg", "xorg", "sleep",
+                                 "\u00c4pfel", "apfel", "kworker/0:1", "[kthreadd]", "a"};
+    FakeSnapshot fake;
+    for (DWORD pid = 1; pid <= 40000; ++pid)
+        fake.records.push_back(record(pid, names[(pid * 7) % std::size(names)]));
+    for (const char *locale : {"C", "en_US", "sv_SE"}) {
+        SCOPED_TRACE(locale);
+        ProcessRows rows;
+        rows.setLocale(QLocale(QString::fromLatin1(locale)));
+        rows.fill(fake.calls());
+        ASSERT_EQ(rows.rowCount(), 40000);
+        QCollator collator{QLocale(QString::fromLatin1(locale))};
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        const bool fold = QLocale(QString::fromLatin1(locale)).language() == QLocale::C;
+        const auto key = [&](int row) { return fold ? rows.text(row).toCaseFolded() : rows.text(row); };
+        for (int row = 1; row < rows.rowCount(); ++row) {
+            const int order = collator.compare(key(row - 1), key(row));
+            ASSERT_LE(order, 0) << row;
+            if (order == 0) {
+                ASSERT_LT(rows.object(row - 1)->Entry().th32ProcessID,
+                          rows.object(row)->Entry().th32ProcessID)
+                    << row;
+            }
+        }
+        rows.freeObjects();
     }
 }
 
