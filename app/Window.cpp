@@ -53,7 +53,13 @@ int runWindow(const char *program)
 
 } // namespace zembrot
 
-extern "C" __attribute__((visibility("default"))) int zembrotRunWindow(const char *program)
+#if defined(_WIN32)
+#define ZEMBROT_WINDOW_ENTRY extern "C"
+#else
+#define ZEMBROT_WINDOW_ENTRY extern "C" __attribute__((visibility("default")))
+#endif
+
+ZEMBROT_WINDOW_ENTRY int zembrotRunWindow(const char *program)
 {
     return zembrot::runWindow(program);
 }
