@@ -466,11 +466,11 @@ TEST(LiveSystem, AgreesWithPs)
             if (l.ppid != r.th32ParentProcessID || l.threads != r.cntThreads ||
                 l.priority != r.pcPriClassBase || !nameOk) {
                 ++mismatched;
-                detail += std::to_string(r.th32ProcessID) + " " + name + " " +
-                          std::to_string(r.th32ParentProcessID) + "/" + std::to_string(r.cntThreads) +
-                          "/" + std::to_string(r.pcPriClassBase) + " vs ps " + l.comm + " " +
-                          std::to_string(l.ppid) + "/" + std::to_string(l.threads) + "/" +
-                          std::to_string(l.priority) + "; ";
+                std::ostringstream line;
+                line << r.th32ProcessID << ' ' << name << ' ' << r.th32ParentProcessID << '/'
+                     << r.cntThreads << '/' << r.pcPriClassBase << " vs ps " << l.comm << ' '
+                     << l.ppid << '/' << l.threads << '/' << l.priority << "; ";
+                detail += line.str();
             }
         }
         if (mismatched == 0)
