@@ -233,8 +233,9 @@ namespace {
 // Reads the processes whose identifiers stand at [begin, end) of pids into the slots of
 // the same places; a slot left unread keeps identifier 0, which no listed entry has.
 // Every thread has its own buffers and its own range of slots, so the threads share
-// nothing they write. The range's stat files are opened and closed as one batch where
-// batch can (at most OpenBatch::kFiles of them); the rest are opened one by one.
+// nothing they write. A range is one block, at most OpenBatch::kFiles entries (readShare
+// asserts it); its stat files are opened and closed as one batch where batch can, the
+// rest one by one.
 void readRange(int rootFd, const std::vector<int> &pids, std::size_t begin, std::size_t end,
                std::vector<ProcessRecord> &slots, OpenBatch *batch)
 {
