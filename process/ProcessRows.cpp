@@ -112,8 +112,8 @@ void ProcessRows::sort(std::vector<Row> &rows, const QCollator &collator, bool f
     const std::size_t parts = std::clamp<std::size_t>(
         std::min<std::size_t>(std::thread::hardware_concurrency(), rows.size() / kRowsPerThread), 1, 8);
     const std::size_t share = (rows.size() + parts - 1) / parts;
+    // This thread makes the first share's keys; helpers make one share each after it.
     std::vector<std::future<Keys>> helpers;
-    std::size_t here = share; // rows [0, here) have their keys made on this thread
     for (std::size_t begin = share; begin < rows.size(); begin += share) {
         const std::size_t end = std::min(rows.size(), begin + share);
         try {
@@ -122,15 +122,14 @@ void ProcessRows::sort(std::vector<Row> &rows, const QCollator &collator, bool f
                 own.setCaseSensitivity(collator.caseSensitivity());
                 return keysOf(own, begin, end);
             }));
-            here = std::min(here, begin);
         } catch (const std::system_error &) {
             break; // no thread to be had: the rest are made here
         }
     }
     // The rows no helper took: the first share, and any after the last helper's.
-    const std::size_t helped = share * (helpers.size() + 1);
-    Keys keys = keysOf(collator, 0, std::min(here, rows.size()));
-    Keys rest = helped < rows.size() ? keysOf(collator, helped, rows.size()) : Keys();
+    const std::size_t helped = std::min(rows.size(), share * (helpers.size() + 1));
+    Keys keys = keysOf(collator, 0, std::min(share, rows.size()));
+    Keys rest = keysOf(collator, helped, rows.size());
     keys.reserve(rows.size());
     // In the rows' order, so that the stable sort keeps equal names in snapshot order.
     for (auto &helper : helpers) {
