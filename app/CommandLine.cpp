@@ -10,7 +10,6 @@ namespace zembrot {
 namespace {
 
 constexpr int kUsageError = 2;
-constexpr int kNoDisplay = 1;
 
 std::string version()
 {
@@ -99,7 +98,7 @@ std::optional<int> StartGuard::withoutDisplay()
     std::fputs("zembrot: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not "
                "set)\n",
                stderr);
-    return kNoDisplay;
+    return kNoDisplayStatus;
 }
 
 } // namespace zembrot

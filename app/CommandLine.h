@@ -8,6 +8,9 @@
 
 namespace zembrot {
 
+// The exit status when no window can be opened: no display, or none reachable.
+inline constexpr int kNoDisplayStatus = 1;
+
 // What the command line asks for: --help (usage on standard output, status 0),
 // --version ("zembrot 2.0.1", status 0), nothing (run), or anything else (a one-line
 // message on standard error, status 2).

@@ -13,8 +13,6 @@
 namespace zembrot {
 namespace {
 
-constexpr int kNoDisplay = 1;
-
 // The messages Qt gave while the guard stood, passed on when it goes.
 struct Held {
     std::mutex mutex;
@@ -34,7 +32,7 @@ void guardMessages(QtMsgType type, const QMessageLogContext &, const QString &me
         std::fputs("zembrot: cannot open a window: no display could be reached through the "
                    "platform plugin (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM)\n",
                    stderr);
-        ::_exit(kNoDisplay);
+        ::_exit(kNoDisplayStatus);
     }
     Held &h = held();
     std::lock_guard lock(h.mutex);

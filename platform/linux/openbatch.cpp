@@ -80,10 +80,16 @@ OpenBatch::OpenBatch()
 OpenBatch::~OpenBatch()
 {
     close();
-    if (mRing) {
-        io_uring_queue_exit(&mRing->ring);
-        delete mRing;
-    }
+    dropRing();
+}
+
+void OpenBatch::dropRing()
+{
+    if (!mRing)
+        return;
+    io_uring_queue_exit(&mRing->ring);
+    delete mRing;
+    mRing = nullptr;
 }
 
 void OpenBatch::open(int dirFd, const char *const *names, std::size_t count)
@@ -120,9 +126,7 @@ void OpenBatch::open(int dirFd, const char *const *names, std::size_t count)
     });
     if (reaped != Reaped::Whole) {
         // What did open stays open and is closed by close(); the ring is not used again.
-        io_uring_queue_exit(&ring);
-        delete mRing;
-        mRing = nullptr;
+        dropRing();
     }
 }
 
@@ -154,11 +158,8 @@ void OpenBatch::close()
             for (int &fd : mFds)
                 fd = kOpenItYourself;
         }
-        if (reaped != Reaped::Whole) {
-            io_uring_queue_exit(&mRing->ring);
-            delete mRing;
-            mRing = nullptr;
-        }
+        if (reaped != Reaped::Whole)
+            dropRing();
     }
     // What the ring did not close (no ring, or it failed) is closed here.
     for (int &fd : mFds) {

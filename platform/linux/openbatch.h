@@ -40,6 +40,8 @@ public:
 
 private:
     struct Ring;
+    // Tears the ring down; the batch opens nothing more.
+    void dropRing();
     Ring *mRing = nullptr;
     int mFds[kFiles];
 };
