@@ -88,4 +88,14 @@ QString of(const PROCESSENTRY32 &entry)
     }
 }
 
+QString Names::of(const PROCESSENTRY32 &entry)
+{
+    const std::string_view bytes = exeFileText(entry);
+    if (const auto made = mMade.find(bytes); made != mMade.end())
+        return made->second;
+    QString text = displayname::of(entry);
+    mMade.emplace(bytes, text);
+    return text;
+}
+
 } // namespace displayname

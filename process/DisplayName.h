@@ -5,6 +5,10 @@
 
 #include <QString>
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 namespace displayname {
 
 // The display name of a record by this platform's rule, decoded from its code page
@@ -19,5 +23,24 @@ namespace displayname {
 // "\uHHHH", and those beyond U+FFFF (tags U+E0001, U+E0020 to U+E007F, ...) as
 // "\UHHHHHHHH".
 QString of(const PROCESSENTRY32 &entry);
+
+// The display names of one list's records, each distinct name made once: most processes
+// share their name with others, and rows of the same name then share one text.
+class Names {
+public:
+    // The same text as of(entry).
+    QString of(const PROCESSENTRY32 &entry);
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view bytes) const noexcept
+        {
+            return std::hash<std::string_view>{}(bytes);
+        }
+    };
+    // Each name's text by the bytes of szExeFile it was made from.
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> mMade;
+};
 
 } // namespace displayname

@@ -2,9 +2,13 @@
 
 #include "DisplayName.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <cstdint>
 #include <future>
 #include <iterator>
+#include <numeric>
 #include <system_error>
 #include <thread>
 
@@ -81,79 +85,191 @@ void ProcessRows::addSorted(std::vector<Row> &rows)
     if (rows.empty())
         return;
     std::vector<Row> all;
-    all.reserve(rows.size() + mRows.size());
-    for (auto &row : mRows)
-        all.push_back(std::move(row));
-    for (auto &row : rows)
-        all.push_back(std::move(row));
-    rows.clear();
+    if (mRows.empty()) {
+        all.swap(rows);
+    } else {
+        all.reserve(rows.size() + mRows.size());
+        for (auto &row : mRows)
+            all.push_back(std::move(row));
+        for (auto &row : rows)
+            all.push_back(std::move(row));
+        rows.clear();
+    }
     sort(all, mCollator, mFoldCase);
 
     beginResetModel();
-    mRows = std::move(all);
+    mRows.swap(all);
     endResetModel();
 }
 
 void ProcessRows::sort(std::vector<Row> &rows, const QCollator &collator, bool foldCase)
 {
-    // Sort keys make each comparison a byte compare; stable keeps equal names in
-    // snapshot order. Making the keys is most of the work, so a long list has them
-    // made on every core, each thread with a collator of its own (one collator is not to
-    // be shared between threads).
-    using Keys = std::vector<std::pair<QCollatorSortKey, std::size_t>>;
-    const auto keysOf = [&rows, foldCase](const QCollator &by, std::size_t begin, std::size_t end) {
-        Keys part;
-        part.reserve(end - begin);
-        for (std::size_t i = begin; i < end; ++i)
-            part.emplace_back(by.sortKey(foldCase ? rows[i].text.toCaseFolded() : rows[i].text), i);
-        return part;
+    // Most rows share their name with others, and a sort key is the costly part of a
+    // comparison. So the distinct names are told apart first, each keyed once and ordered
+    // by its key, and ranked (names the collation holds equal share a rank); the rows are
+    // then laid out rank by rank, each rank's in the order they stood, which keeps equal
+    // names in snapshot order. A long list is cut into shares, each told apart, keyed and
+    // ordered on a thread of its own (each with a collator of its own: one collator is not
+    // to be shared between threads) that also frees its keys; the ranks are given here.
+    if (rows.size() < 2)
+        return;
+    struct Name {
+        QCollatorSortKey key;
+        std::uint32_t id; // its place among the share's distinct names
+    };
+    struct Share {
+        std::vector<std::uint32_t> ids; // each row's distinct name, in row order
+        std::vector<Name> names;        // the distinct names, ordered by key
+    };
+    const auto before = [](const Name &a, const Name &b) { return a.key.compare(b.key) < 0; };
+    const auto ordered = [&rows, foldCase, &before](const QCollator &by, std::size_t begin,
+                                                    std::size_t end) {
+        Share share;
+        share.ids.reserve(end - begin);
+        QHash<QString, std::uint32_t> seen;
+        for (std::size_t i = begin; i < end; ++i) {
+            const QString &text = rows[i].text;
+            auto found = seen.find(text);
+            if (found == seen.end()) {
+                const auto id = static_cast<std::uint32_t>(share.names.size());
+                share.names.push_back({by.sortKey(foldCase ? text.toCaseFolded() : text), id});
+                found = seen.insert(text, id);
+            }
+            share.ids.push_back(*found);
+        }
+        std::sort(share.names.begin(), share.names.end(), before);
+        return share;
     };
     constexpr std::size_t kRowsPerThread = 8192;
     const std::size_t parts = std::clamp<std::size_t>(
-        std::min<std::size_t>(std::thread::hardware_concurrency(), rows.size() / kRowsPerThread), 1, 8);
-    const std::size_t share = (rows.size() + parts - 1) / parts;
-    // This thread makes the first share's keys; helpers make one share each after it.
-    std::vector<std::future<Keys>> helpers;
-    for (std::size_t begin = share; begin < rows.size(); begin += share) {
-        const std::size_t end = std::min(rows.size(), begin + share);
-        try {
-            helpers.push_back(std::async(std::launch::async, [&keysOf, &collator, begin, end] {
-                QCollator own(collator.locale());
-                own.setCaseSensitivity(collator.caseSensitivity());
-                return keysOf(own, begin, end);
-            }));
-        } catch (const std::system_error &) {
-            break; // no thread to be had: the rest are made here
+        std::min<std::size_t>(std::thread::hardware_concurrency(), rows.size() / kRowsPerThread), 1,
+        8);
+    const std::size_t shareSize = (rows.size() + parts - 1) / parts;
+
+    // A helper orders one share, hands it over, and frees it once the ranks are given.
+    struct Helper {
+        std::promise<const Share *> done;
+        std::future<const Share *> share = done.get_future();
+        std::future<void> thread;
+    };
+    std::promise<void> rankedPromise;
+    const std::shared_future<void> ranked = rankedPromise.get_future().share();
+    std::vector<std::unique_ptr<Helper>> helpers;
+    // Lets the helpers free their shares: once the ranks are given, and in any case before
+    // their threads are joined, whatever ends this call (it is declared after them).
+    struct Release {
+        std::promise<void> &ranked;
+        bool done = false;
+        void now()
+        {
+            if (!std::exchange(done, true))
+                ranked.set_value();
         }
+        ~Release() { now(); }
+    } release{rankedPromise};
+    for (std::size_t begin = shareSize; begin < rows.size(); begin += shareSize) {
+        const std::size_t end = std::min(rows.size(), begin + shareSize);
+        auto helper = std::make_unique<Helper>();
+        try {
+            helper->thread = std::async(std::launch::async, [&ordered, &collator, &ranked,
+                                                             done = &helper->done, begin, end] {
+                Share share;
+                try {
+                    QCollator own(collator.locale());
+                    own.setCaseSensitivity(collator.caseSensitivity());
+                    share = ordered(own, begin, end);
+                    done->set_value(&share);
+                } catch (...) {
+                    done->set_exception(std::current_exception());
+                    return;
+                }
+                ranked.wait();
+            });
+        } catch (const std::system_error &) {
+            break; // no thread to be had: the rest are ordered here
+        }
+        helpers.push_back(std::move(helper));
     }
     // The rows no helper took: the first share, and any after the last helper's.
-    const std::size_t helped = std::min(rows.size(), share * (helpers.size() + 1));
-    Keys keys = keysOf(collator, 0, std::min(share, rows.size()));
-    Keys rest = keysOf(collator, helped, rows.size());
-    keys.reserve(rows.size());
-    // In the rows' order, so that the stable sort keeps equal names in snapshot order.
-    for (auto &helper : helpers) {
-        Keys part = helper.get();
-        std::move(part.begin(), part.end(), std::back_inserter(keys));
+    const std::size_t helped = std::min(rows.size(), shareSize * (helpers.size() + 1));
+    const Share first = ordered(collator, 0, std::min(shareSize, rows.size()));
+    const Share rest = ordered(collator, helped, rows.size());
+    std::vector<const Share *> shares{&first};
+    for (auto &helper : helpers)
+        shares.push_back(helper->share.get());
+    shares.push_back(&rest);
+
+    // Every share's names side by side, ordered runs each beginning where the one before
+    // ends, merged in pairs until one run is left.
+    struct Ref {
+        const Name *name;
+        std::size_t share;
+    };
+    std::vector<Ref> names;
+    std::vector<std::size_t> bounds{0};
+    for (std::size_t s = 0; s < shares.size(); ++s) {
+        for (const Name &name : shares[s]->names)
+            names.push_back({&name, s});
+        if (names.size() > bounds.back())
+            bounds.push_back(names.size());
     }
-    std::move(rest.begin(), rest.end(), std::back_inserter(keys));
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
-    std::vector<Row> sorted;
-    sorted.reserve(rows.size());
-    for (const auto &key : keys)
-        sorted.push_back(std::move(rows[key.second]));
-    rows = std::move(sorted);
+    const auto at = [&names](std::size_t i) {
+        return names.begin() + static_cast<std::ptrdiff_t>(i);
+    };
+    while (bounds.size() > 2) {
+        std::vector<std::size_t> next;
+        std::size_t i = 0;
+        for (; i + 2 < bounds.size(); i += 2) {
+            std::inplace_merge(
+                at(bounds[i]), at(bounds[i + 1]), at(bounds[i + 2]),
+                [&before](const Ref &a, const Ref &b) { return before(*a.name, *b.name); });
+            next.push_back(bounds[i]);
+        }
+        next.insert(next.end(), bounds.begin() + static_cast<std::ptrdiff_t>(i), bounds.end());
+        bounds = std::move(next);
+    }
+    // Each share's names ranked; a name ranks above the one before only if it sorts after it.
+    std::vector<std::vector<std::uint32_t>> rankOf(shares.size());
+    for (std::size_t s = 0; s < shares.size(); ++s)
+        rankOf[s].resize(shares[s]->names.size());
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0 && before(*names[i - 1].name, *names[i].name))
+            ++rank;
+        rankOf[names[i].share][names[i].name->id] = rank;
+    }
+    // Each row's place: rank by rank, each rank's rows in the order they stood.
+    std::vector<std::uint32_t> start(std::size_t{rank} + 2, 0);
+    for (std::size_t s = 0; s < shares.size(); ++s)
+        for (const std::uint32_t id : shares[s]->ids)
+            ++start[rankOf[s][id] + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<std::uint32_t> place;
+    place.reserve(rows.size());
+    for (std::size_t s = 0; s < shares.size(); ++s)
+        for (const std::uint32_t id : shares[s]->ids)
+            place.push_back(start[rankOf[s][id]]++);
+    release.now();
+    // Every row moved to its place where it stands, one cycle of the moves at a time:
+    // nothing here can fail, so a failure before leaves the rows as they were.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        while (place[i] != i) {
+            const std::uint32_t to = place[i];
+            std::swap(rows[i], rows[to]);
+            std::swap(place[i], place[to]);
+        }
+    }
 }
 
 std::vector<ProcessRows::Row> ProcessRows::walk(const ToolHelpCalls &calls,
-                                                std::exception_ptr &failure)
+                                                std::exception_ptr &failure, std::vector<Row> made)
 {
-    std::vector<Row> made;
+    made.clear();
+    displayname::Names names;
     try {
         calls.walk([&](const PROCESSENTRY32 &entry) {
             auto object = std::make_unique<procObject>(entry);
-            made.push_back({displayname::of(entry), std::move(object)});
+            made.push_back({names.of(entry), std::move(object)});
         });
     } catch (...) {
         failure = std::current_exception();
@@ -164,7 +280,10 @@ std::vector<ProcessRows::Row> ProcessRows::walk(const ToolHelpCalls &calls,
 void ProcessRows::fill(const ToolHelpCalls &calls)
 {
     std::exception_ptr failure;
-    std::vector<Row> made = walk(calls, failure);
+    // Into the storage of the rows listed before, when none are listed now: a list that
+    // is refreshed takes no new memory for its rows.
+    std::vector<Row> made =
+        walk(calls, failure, mRows.empty() ? std::exchange(mRows, {}) : std::vector<Row>());
     // Whatever ended the walk, the rows made so far are added.
     try {
         addSorted(made);

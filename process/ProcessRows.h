@@ -67,9 +67,10 @@ public:
 
 private:
     void addSorted(std::vector<Row> &rows);
-    // The rows a walk of calls makes, in snapshot order; a failure raised part-way is
-    // put in failure, the rows made before it kept.
-    static std::vector<Row> walk(const ToolHelpCalls &calls, std::exception_ptr &failure);
+    // The rows a walk of calls makes, in snapshot order, in made's storage; a failure
+    // raised part-way is put in failure, the rows made before it kept.
+    static std::vector<Row> walk(const ToolHelpCalls &calls, std::exception_ptr &failure,
+                                 std::vector<Row> made = {});
     // Puts rows in the order of collator, folding case first where foldCase.
     static void sort(std::vector<Row> &rows, const QCollator &collator, bool foldCase);
     static bool foldsCase(const QLocale &locale);

@@ -373,8 +373,9 @@ TEST(Rows, FillFromFakeSnapshots)
     }
 }
 
-// A list long enough to have its sort keys made on several threads stands in the same
-// order as a short one: by the collation, equal names in snapshot order.
+// A list long enough to be ordered on several threads stands in the same order as a short
+// one: every row once, by the collation, equal names (the same text or texts the collation
+// holds equal) in snapshot order.
 TEST(Rows, LongListsOrderAsShortOnes)
 {
     const char *const names[] = {"bash", "Bash", "BASH", "zsh", "Xorg", "xorg", "sleep",
@@ -388,6 +389,12 @@ TEST(Rows, LongListsOrderAsShortOnes)
         rows.setLocale(QLocale(QString::fromLatin1(locale)));
         rows.fill(fake.calls());
         ASSERT_EQ(rows.rowCount(), 40000);
+        std::vector<bool> listed(40001);
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            const DWORD pid = rows.object(row)->Entry().th32ProcessID;
+            ASSERT_FALSE(listed[pid]) << pid;
+            listed[pid] = true;
+        }
         QCollator collator{QLocale(QString::fromLatin1(locale))};
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         const bool fold = QLocale(QString::fromLatin1(locale)).language() == QLocale::C;
