@@ -9,6 +9,10 @@
 #include <QApplication>
 #include <QLocale>
 
+#if defined(ZEMBROT_FONTCONFIG)
+#include <fontconfig/fontconfig.h>
+#endif
+
 #include <future>
 #include <optional>
 #include <system_error>
@@ -30,10 +34,24 @@ int runWindow(const char *program)
         // No thread to be had: the window's first refresh makes the list itself.
     }
 
+    // The font configuration (a few milliseconds of parsing) is loaded on another thread
+    // while the toolkit connects to the display; the toolkit's font database, filled
+    // when the window's font is set, then finds it loaded.
+    std::future<void> fontConfiguration;
+#if defined(ZEMBROT_FONTCONFIG)
+    try {
+        fontConfiguration = std::async(std::launch::async, [] { FcInit(); });
+    } catch (const std::system_error &) {
+        // No thread to be had: the toolkit loads it when it first needs it.
+    }
+#endif
+
     QtArguments qtArguments(program);
     auto guard = std::make_optional<StartGuard>();
     QApplication application(qtArguments.argc, qtArguments.argv);
     guard.reset();
+    if (fontConfiguration.valid())
+        fontConfiguration.wait();
     // The icon's pictures are decoded on a thread of their own while the rest is set up.
     std::future<std::vector<QImage>> iconImages;
     try {
