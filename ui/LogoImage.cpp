@@ -1,7 +1,8 @@
 #include "LogoImage.h"
 
-#include <QImage>
 #include <QPainter>
+
+#include <system_error>
 
 namespace {
 // How far a pixel may stray from the transparent colour and still count as it: a
@@ -10,7 +11,7 @@ constexpr int kTolerance = 24;
 
 // The picture drawn transparent: its bottom-left pixel's colour, as a picture with
 // transparency has it on Windows, lets the background through.
-QPixmap transparentPicture(const QString &file)
+QImage transparentPicture(const QString &file)
 {
     QImage image(file);
     if (image.isNull())
@@ -27,22 +28,36 @@ QPixmap transparentPicture(const QString &file)
                 line[x] = qRgba(0, 0, 0, 0);
         }
     }
-    return QPixmap::fromImage(image);
+    return image;
 }
 } // namespace
 
-LogoImage::LogoImage(const QString &pictureFile, QWidget *parent)
-    : QAbstractButton(parent), mPicture(transparentPicture(pictureFile))
+LogoImage::LogoImage(const QString &pictureFile, QWidget *parent) : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
+    try {
+        mReading = std::async(std::launch::async, transparentPicture, pictureFile);
+    } catch (const std::system_error &) {
+        mPicture = QPixmap::fromImage(transparentPicture(pictureFile)); // no thread to be had
+    }
+}
+
+LogoImage::~LogoImage() = default;
+
+const QPixmap &LogoImage::picture() const
+{
+    if (mReading.valid())
+        mPicture = QPixmap::fromImage(mReading.get());
+    return mPicture;
 }
 
 void LogoImage::paintEvent(QPaintEvent *)
 {
-    if (mPicture.isNull())
+    const QPixmap &shown = picture();
+    if (shown.isNull())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(rect(), mPicture);
+    painter.drawPixmap(rect(), shown);
 }
