@@ -7,8 +7,7 @@
 
 ApplicationButton::ApplicationButton(const QString &picture, const QString &hotPicture,
                                      QWidget *parent)
-    : HotButton(parent), mPicture(std::make_unique<QSvgRenderer>(picture)),
-      mHotPicture(std::make_unique<QSvgRenderer>(hotPicture))
+    : HotButton(parent), mPicture(picture, SvgPicture::Read::Ahead), mHotPicture(hotPicture)
 {
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QStringLiteral("Application menu"));
@@ -58,7 +57,7 @@ void ApplicationButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QSvgRenderer &picture =
-        (isHot() || isDown()) && mHotPicture->isValid() ? *mHotPicture : *mPicture;
-    picture.render(&painter, pictureArea());
+    QSvgRenderer *hot = isHot() || isDown() ? mHotPicture.get() : nullptr;
+    if (QSvgRenderer *picture = hot ? hot : mPicture.get())
+        picture->render(&painter, pictureArea());
 }

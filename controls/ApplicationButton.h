@@ -6,11 +6,9 @@
 // menu is open, and back to its normal look when the menu closes, however it closes.
 
 #include "HotButton.h"
+#include "SvgPicture.h"
 
 #include <QPointer>
-#include <memory>
-
-class QSvgRenderer;
 
 class ApplicationButton : public HotButton {
     Q_OBJECT
@@ -32,7 +30,7 @@ protected:
 private:
     QRectF pictureArea() const;
 
-    std::unique_ptr<QSvgRenderer> mPicture;
-    std::unique_ptr<QSvgRenderer> mHotPicture;
+    SvgPicture mPicture;
+    SvgPicture mHotPicture;
     QPointer<QWidget> mMenu;
 };

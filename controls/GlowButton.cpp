@@ -16,24 +16,6 @@ constexpr qreal kRadius = 3;
 constexpr qreal kUpperShare = 0.42;
 } // namespace
 
-GlowButton::Picture::Picture(QString file) : mFile(std::move(file)) {}
-GlowButton::Picture::Picture(Picture &&) noexcept = default;
-GlowButton::Picture &GlowButton::Picture::operator=(Picture &&) noexcept = default;
-GlowButton::Picture::~Picture() = default;
-
-QSvgRenderer *GlowButton::Picture::get() const
-{
-    if (!mRead) {
-        mRead = true;
-        if (!mFile.isEmpty()) {
-            auto renderer = std::make_unique<QSvgRenderer>(mFile);
-            if (renderer->isValid())
-                mRenderer = std::move(renderer);
-        }
-    }
-    return mRenderer.get();
-}
-
 GlowButton::GlowButton(const RibbonStyler &styler, QWidget *parent)
     : HotButton(parent), mStyler(styler)
 {
@@ -46,9 +28,10 @@ GlowButton::~GlowButton() = default;
 
 void GlowButton::setPictures(const QString &normal, const QString &hot, const QString &disabled)
 {
-    mPicture = Picture(normal);
-    mHotPicture = Picture(hot);
-    mDisabledPicture = Picture(disabled);
+    // The pictures a button shows before the pointer reaches it are read ahead.
+    mPicture = SvgPicture(normal, SvgPicture::Read::Ahead);
+    mHotPicture = SvgPicture(hot);
+    mDisabledPicture = SvgPicture(disabled, SvgPicture::Read::Ahead);
     update();
 }
 

@@ -8,12 +8,10 @@
 
 #include "HotButton.h"
 #include "Styler.h"
+#include "SvgPicture.h"
 
-#include <memory>
 
 class QAction;
-class QSvgRenderer;
-
 class GlowButton : public HotButton {
     Q_OBJECT
 public:
@@ -25,7 +23,8 @@ public:
 
     // The pictures, as SVG resources: the normal one, the one shown while the pointer
     // is over the button, and the greyed one shown while it is disabled (when none is
-    // given, the normal picture is drawn faded). Each is read when first shown.
+    // given, the normal picture is drawn faded). The normal and greyed ones are read ahead,
+    // the other when first shown.
     void setPictures(const QString &normal, const QString &hot, const QString &disabled = {});
 
     // Shows the command's caption and runs the command when pressed. The button's
@@ -45,25 +44,9 @@ private:
     void paintTexts(QPainter &painter) const;
     QSvgRenderer *currentPicture() const;
 
-    // An SVG picture read from its file when first asked for; nullptr when the file
-    // is empty or not a valid picture.
-    class Picture {
-    public:
-        explicit Picture(QString file = {});
-        Picture(Picture &&) noexcept;
-        Picture &operator=(Picture &&) noexcept;
-        ~Picture();
-        QSvgRenderer *get() const;
-
-    private:
-        QString mFile;
-        mutable std::unique_ptr<QSvgRenderer> mRenderer;
-        mutable bool mRead = false;
-    };
-
     const RibbonStyler &mStyler;
-    Picture mPicture;
-    Picture mHotPicture;
-    Picture mDisabledPicture;
+    SvgPicture mPicture;
+    SvgPicture mHotPicture;
+    SvgPicture mDisabledPicture;
     QString mNotes;
 };

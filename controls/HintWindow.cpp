@@ -31,8 +31,7 @@ QFont boldOf(QFont font)
 
 HintWindow::HintWindow(const RibbonStyler &styler, QWidget *parent)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint), mStyler(styler),
-      mHelpPicture(
-          std::make_unique<QSvgRenderer>(QStringLiteral(":/controls/pictures/hint-help.svg")))
+      mHelpPicture(QStringLiteral(":/controls/pictures/hint-help.svg"))
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
@@ -127,7 +126,8 @@ void HintWindow::paintEvent(QPaintEvent *)
     painter.setPen(palette.notes);
     painter.drawText(layout.notes, kTextFlags, mNotes);
     painter.fillRect(layout.separator, palette.separator);
-    mHelpPicture->render(&painter, QRectF(layout.picture));
+    if (QSvgRenderer *help = mHelpPicture.get())
+        help->render(&painter, QRectF(layout.picture));
     painter.setPen(palette.notes);
     painter.drawText(layout.help, Qt::AlignLeft | Qt::AlignVCenter, helpLine());
 }

@@ -5,11 +5,9 @@
 // picture. It never takes the focus.
 
 #include "Styler.h"
+#include "SvgPicture.h"
 
 #include <QWidget>
-#include <memory>
-
-class QSvgRenderer;
 
 class HintWindow : public QWidget {
     Q_OBJECT
@@ -47,7 +45,7 @@ private:
                      int above);
 
     const RibbonStyler &mStyler;
-    std::unique_ptr<QSvgRenderer> mHelpPicture;
+    SvgPicture mHelpPicture;
     QString mTitle;
     QString mNotes;
 };

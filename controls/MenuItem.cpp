@@ -12,7 +12,7 @@ constexpr qreal kRadius = 2;
 
 MenuItem::MenuItem(const MenuStyler &styler, QAction *command, const QString &picture,
                    QWidget *parent)
-    : HotButton(parent), mStyler(styler), mPicture(std::make_unique<QSvgRenderer>(picture))
+    : HotButton(parent), mStyler(styler), mPicture(picture)
 {
     setText(command->text());
     setAccessibleName(command->text());
@@ -34,7 +34,8 @@ void MenuItem::paintEvent(QPaintEvent *)
         painter.setPen(palette.itemPressed);
         painter.drawPath(face);
     }
-    mPicture->render(&painter, QRectF(kMargin, (height() - kPicture) / 2.0, kPicture, kPicture));
+    if (QSvgRenderer *picture = mPicture.get())
+        picture->render(&painter, QRectF(kMargin, (height() - kPicture) / 2.0, kPicture, kPicture));
     painter.setPen(palette.text);
     painter.drawText(rect().adjusted(kMargin + kPicture + 3 * kMargin, 0, 0, 0),
                      Qt::AlignLeft | Qt::AlignVCenter, text());

@@ -5,12 +5,10 @@
 
 #include "HotButton.h"
 #include "Styler.h"
+#include "SvgPicture.h"
 
-#include <memory>
 
 class QAction;
-class QSvgRenderer;
-
 class MenuItem : public HotButton {
     Q_OBJECT
 public:
@@ -25,5 +23,5 @@ protected:
 
 private:
     const MenuStyler &mStyler;
-    std::unique_ptr<QSvgRenderer> mPicture;
+    SvgPicture mPicture;
 };

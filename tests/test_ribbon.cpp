@@ -16,6 +16,7 @@
 #include "ProcessListBox.h"
 #include "Ribbon.h"
 #include "RibbonPage.h"
+#include "SvgPicture.h"
 #include "TdlgMain.h"
 #include "ToolBar.h"
 
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
 
@@ -349,6 +351,39 @@ private slots:
         QVERIFY(hint->geometry().bottom() < low.y());
         QVERIFY(free.contains(hint->geometry()));
         hint->hide();
+    }
+
+    // A picture read ahead is the one read when drawn, handed to the thread that draws it;
+    // one dropped or replaced while still being read leaves nothing behind (which the
+    // sanitizers' run of this test checks).
+    void picturesReadAheadOrWhenDrawn_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("a picture") << QStringLiteral(":/zembrot/pictures/kill.svg") << true;
+        QTest::newRow("no such file") << QStringLiteral(":/zembrot/pictures/none.svg") << false;
+        QTest::newRow("not a picture") << QStringLiteral(":/zembrot/pictures/logo.jpg") << false;
+        QTest::newRow("no file") << QString() << false;
+    }
+
+    void picturesReadAheadOrWhenDrawn()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, drawn);
+        for (const auto read : {SvgPicture::Read::WhenDrawn, SvgPicture::Read::Ahead}) {
+            const SvgPicture picture(file, read);
+            QSvgRenderer *renderer = picture.get();
+            QCOMPARE(renderer != nullptr, drawn);
+            if (renderer) {
+                QVERIFY(renderer->isValid());
+                QCOMPARE(renderer->thread(), QThread::currentThread());
+            }
+            QCOMPARE(picture.get(), renderer);
+        }
+        { const SvgPicture dropped(file, SvgPicture::Read::Ahead); }
+        SvgPicture replaced(file, SvgPicture::Read::Ahead);
+        replaced = SvgPicture(file, SvgPicture::Read::Ahead);
+        QCOMPARE(replaced.get() != nullptr, drawn);
     }
 
     void everyPresetReachesEveryStyler()
