@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <future>
-#include <iterator>
 #include <numeric>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 ProcessRows::ProcessRows(QObject *parent) : QAbstractListModel(parent)
 {
