@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "CommandLine.h"
+#include "OwnThread.h"
 #include "TdlgMain.h"
 #include "ToolHelpCalls.h"
 #include "platform/winapi.h"
@@ -15,7 +16,6 @@
 
 #include <future>
 #include <optional>
-#include <system_error>
 
 namespace zembrot {
 
@@ -23,27 +23,21 @@ int runWindow(const char *program)
 {
     // The first list is made on a thread of its own while the toolkit starts and the
     // window is built. It waits for the read begun at launch instead of reading along,
-    // which would take the core this thread needs.
-    std::future<ProcessRows::Batch> firstRows;
-    try {
-        firstRows = std::async(std::launch::async, [locale = QLocale::system().collation()] {
+    // which would take the core this thread needs. With no thread to be had, the
+    // window's first refresh makes the list itself.
+    std::future<ProcessRows::Batch> firstRows =
+        onOwnThread([locale = QLocale::system().collation()] {
             platform::awaitPrefetchedProcesses();
             return ProcessRows::make(ToolHelpCalls::system(), locale);
         });
-    } catch (const std::system_error &) {
-        // No thread to be had: the window's first refresh makes the list itself.
-    }
 
     // The font configuration (a few milliseconds of parsing) is loaded on another thread
     // while the toolkit connects to the display; the toolkit's font database, filled
-    // when the window's font is set, then finds it loaded.
+    // when the window's font is set, then finds it loaded (or, with no thread to be had,
+    // loads it when it first needs it).
     std::future<void> fontConfiguration;
 #if defined(ZEMBROT_FONTCONFIG)
-    try {
-        fontConfiguration = std::async(std::launch::async, [] { FcInit(); });
-    } catch (const std::system_error &) {
-        // No thread to be had: the toolkit loads it when it first needs it.
-    }
+    fontConfiguration = onOwnThread([] { FcInit(); });
 #endif
 
     QtArguments qtArguments(program);
@@ -52,14 +46,9 @@ int runWindow(const char *program)
     guard.reset();
     if (fontConfiguration.valid())
         fontConfiguration.wait();
-    // The icon's pictures are decoded on a thread of their own while the rest is set up.
-    std::future<std::vector<QImage>> iconImages;
-    try {
-        iconImages = std::async(std::launch::async, applicationIconImages);
-    } catch (const std::system_error &) {
-        // No thread to be had: they are decoded in turn.
-    }
-    prepareApplication(application, std::move(iconImages));
+    // The icon's pictures are decoded on a thread of their own while the rest is set up
+    // (or in turn, with no thread to be had).
+    prepareApplication(application, onOwnThread(applicationIconImages));
 
     // Showing the window fills the process list before the first input is handled.
     TdlgMain dlgMain;

@@ -1,8 +1,8 @@
 #include "LogoImage.h"
 
-#include <QPainter>
+#include "OwnThread.h"
 
-#include <system_error>
+#include <QPainter>
 
 namespace {
 // How far a pixel may stray from the transparent colour and still count as it: a
@@ -36,11 +36,9 @@ LogoImage::LogoImage(const QString &pictureFile, QWidget *parent) : QAbstractBut
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
-    try {
-        mReading = std::async(std::launch::async, transparentPicture, pictureFile);
-    } catch (const std::system_error &) {
+    mReading = zembrot::onOwnThread([pictureFile] { return transparentPicture(pictureFile); });
+    if (!mReading.valid())
         mPicture = QPixmap::fromImage(transparentPicture(pictureFile)); // no thread to be had
-    }
 }
 
 LogoImage::~LogoImage() = default;
