@@ -2,6 +2,7 @@
 // tree and the live system read through the built module, as the program reads them.
 
 #include "Child.h"
+#include "PsNames.h"
 #include "ToolHelpModule.h"
 #include "procfs.h"
 
@@ -422,9 +423,51 @@ bool printable(const std::string &s)
 
 } // namespace
 
+// How a listed name compares with ps's: the brackets of a kernel thread and the kernel's
+// cut aside, and a kernel worker's state and work queue, which change while it runs.
+TEST(PsNames, AgreeOnlyOnTheSameProcessName)
+{
+    const struct {
+        const char *listed;
+        const char *comm;
+        bool agree;
+    } cases[] = {
+        {"bash", "bash", true},
+        {"gnome-session-binary", "gnome-session-b", true},
+        {"[kthreadd]", "kthreadd", true},
+        {"[kworker/u8:4-iou_exit]", "kworker/u8:4+iou_exit", true},
+        {"[kworker/u8:4+iou_exit]", "kworker/u8:4-iou_exit", true},
+        {"[kworker/u8:4-iou_exit]", "kworker/u8:4-events_unbound", true},
+        {"[kworker/u8:4]", "kworker/u8:4+flush-259:0", true},
+        {"[kworker/0:1H-kblockd]", "kworker/0:1H+kblockd", true},
+        {"[kworker/R-mm_percpu_wq]", "kworker/R-mm_percpu_wq", true},
+        {"[kworker/R-ext4-rsv-conversion]", "kworker/R-ext4-rsv-conversion", true},
+
+        {"bash", "dash", false},
+        {"gnome-session-binary", "gnome-session-", false},
+        {"gnome-session", "gnome+session", false},
+        {"g++", "g--", false},
+        {"kthreadd", "[kthreadd]", false},
+        {"[rcu_preempt]", "rcu_sched", false},
+        {"[irq/9-acpi]", "irq/9+acpi", false},
+        {"[jbd2/nvme0n1p2-8]", "jbd2/nvme0n1p2-9", false},
+        {"kworker/u8:4-x", "kworker/u8:4+x", false}, // a user process's name, no worker
+        {"[kworker/u8:4]", "kworker/u8:5", false},
+        {"[kworker/u8:4]", "kworker/u8:40", false},
+        {"[kworker/u8:4-iou_exit]", "kworker/u8:5-iou_exit", false},
+        {"[kworker/u8:4+iou_exit]", "kworker/u9:4+iou_exit", false},
+        {"[kworker/0:1H-kblockd]", "kworker/0:1-kblockd", false},
+        {"[kworker/R-mm_percpu_wq]", "kworker/R-kblockd", false},
+        {"[kworker/u8:4-iou_exit]", "kworker/dying", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(psNameAgrees(c.listed, c.comm), c.agree) << c.listed << " vs ps " << c.comm;
+}
+
 // Every process listed by two snapshots taken around a `ps` run, and unchanged between
 // them, must read as ps reads it. Processes that change meanwhile are left out, and so
-// is this one, whose thread count the reader's own threads change; a
+// is this one, whose thread count the reader's own threads change; a kernel worker's
+// name is compared without the state and work queue the kernel rewrites as it runs. A
 // mismatch among the rest is retried twice in case one changed and changed back.
 TEST(LiveSystem, AgreesWithPs)
 {
@@ -456,12 +499,11 @@ TEST(LiveSystem, AgreesWithPs)
             ++compared;
             const PsLine &l = p->second;
             const std::string name = r.szExeFile;
-            // ps shows the kernel's cut name without brackets, and escapes what it cannot print.
+            // ps escapes what it cannot print.
             bool nameOk = true;
             if (printable(name) && printable(l.comm)) {
                 ++namesCompared;
-                nameOk = name == l.comm || name == "[" + l.comm + "]" ||
-                         (l.comm.size() == procfs::kCommCut && name.rfind(l.comm, 0) == 0);
+                nameOk = psNameAgrees(name, l.comm);
             }
             if (l.ppid != r.th32ParentProcessID || l.threads != r.cntThreads ||
                 l.priority != r.pcPriClassBase || !nameOk) {
