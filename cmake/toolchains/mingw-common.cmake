@@ -14,4 +14,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Self-contained programs: no libstdc++, libgcc or winpthread DLL to ship beside them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Programs that link Qt's DLLs share the runtime DLLs with them instead
+# (ZEMBROT_MINGW_STATIC=OFF), so that one C++ runtime serves the whole process.
+if(NOT DEFINED ZEMBROT_MINGW_STATIC OR ZEMBROT_MINGW_STATIC)
+    set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+endif()

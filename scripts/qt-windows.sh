@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Builds Qt for Windows from Debian's own qt6-base source, the version the Linux build
+# uses, with the mingw-w64 cross compilers, once: into a cache outside the tree keyed
+# by the Qt version, the target and the options, reused when present.
+#
+#   scripts/qt-windows.sh [x86_64|i686]      prints the Qt prefix on its last line
+#
+# Core, Gui, Widgets, Test, the windows platform plugin, the vista style and the JPEG
+# reader: shared, release, no OpenGL, with Qt's bundled zlib, libpng, libjpeg,
+# FreeType, HarfBuzz, PCRE2. The source is fetched through a private apt sources list
+# and state folder, so the machine's apt configuration is left as it is.
+set -euo pipefail
+arch="${1:-x86_64}"
+case "$arch" in
+    x86_64) triplet=x86_64-w64-mingw32; compilers=g++-mingw-w64-x86-64-posix ;;
+    i686) triplet=i686-w64-mingw32; compilers=g++-mingw-w64-i686-posix ;;
+    *) echo "usage: $0 [x86_64|i686]" >&2; exit 2 ;;
+esac
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$root/scripts/deps.sh" "$compilers" dpkg-dev
+
+# The version of the host's Qt, whose moc, rcc and uic the cross build runs.
+debversion="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
+upstream="${debversion%%+*}"
+upstream="${upstream%%-*}"
+
+# Debian's patches are written for its Linux build; none of them is needed on Windows,
+# so the source is unpacked without them.
+options=(
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
+    -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_BENCHMARKS=OFF
+    -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF
+    -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF
+    -DFEATURE_xml=OFF -DFEATURE_zstd=OFF -DFEATURE_icu=OFF -DFEATURE_glib=OFF
+    -DFEATURE_pkg_config=OFF -DFEATURE_testlib=ON -DFEATURE_gif=OFF -DFEATURE_ico=OFF
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
+    -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
+    -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF
+    # The +dfsg tarball drops the Wintab headers tablet events would need.
+    -DFEATURE_tabletevent=OFF
+    # 6.4 compiles the DirectWrite font database of the windows plugin only with Direct2D.
+    -DFEATURE_direct2d=ON -DFEATURE_direct2d1_1=OFF
+    -DFEATURE_androiddeployqt=OFF -DFEATURE_qmake=OFF
+)
+key="$(printf '%s\n' "$debversion" "$arch" "${options[@]}" \
+    | cat - "$root/cmake/toolchains/mingw-common.cmake" "$root/cmake/toolchains/mingw-$arch.cmake" \
+    | sha256sum | cut -c1-12)"
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/zembrot/qt-windows"
+prefix="$cache/qt-$upstream-$arch-$key"
+if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    exit 0
+fi
+mkdir -p "$cache"
+exec 9>"$cache/lock"
+flock 9
+if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    exit 0
+fi
+
+# The source, once per Debian version: the host's sources, as source entries of a
+# private list, with a private package list and download folder.
+src="$cache/src/qt6-base-$debversion"
+if [ ! -f "$src/.unpacked" ]; then
+    apt="$cache/apt"
+    rm -rf "$apt" "$src"
+    mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/parts" "$cache/src"
+    keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+    signed=""
+    [ -f "$keyring" ] && signed="[signed-by=$keyring] "
+    # Every archive, suite and component the host installs its packages from.
+    apt-cache policy 2>/dev/null \
+        | awk '$1 ~ /^[0-9]+$/ && $2 ~ /^[a-z]+:\/\// && $3 ~ /\// && $5 == "Packages" {
+                   split($3, s, "/"); print $2, s[1], s[2] }' \
+        | sort -u | while read -r uri suite component; do
+            echo "deb-src ${signed}$uri $suite $component"
+        done >"$apt/sources.list"
+    if [ ! -s "$apt/sources.list" ]; then
+        echo "qt-windows: the host's apt sources could not be read" >&2
+        exit 1
+    fi
+    aptopts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
+        -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt" -o "Dir::Cache::archives=$apt/archives"
+        -o "Debug::NoLocking=false")
+    apt-get "${aptopts[@]}" -qq update
+    (cd "$cache/src" && apt-get "${aptopts[@]}" -qq source --download-only "qt6-base=$debversion")
+    dsc="$(ls "$cache/src"/qt6-base_*.dsc | head -n1)"
+    dpkg-source --skip-patches -x "$dsc" "$src" >/dev/null
+    rm -f "$cache/src"/qt6-base_*
+    touch "$src/.unpacked"
+fi
+
+build="$cache/build-$arch-$key"
+rm -rf "$build" "$prefix"
+start=$(date +%s)
+cmake -S "$src" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-$arch.cmake" -DZEMBROT_MINGW_STATIC=OFF \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >"$cache/configure-$arch.log" 2>&1 \
+    || { tail -n 40 "$cache/configure-$arch.log" >&2; exit 1; }
+cmake --build "$build" --parallel "$(nproc)" >"$cache/build-$arch.log" 2>&1 \
+    || { grep -B2 -A20 -m3 'FAILED\|error:' "$cache/build-$arch.log" >&2; exit 1; }
+cmake --install "$build" >/dev/null
+rm -rf "$build"
+echo "qt-windows: Qt $upstream for $triplet built in $(( $(date +%s) - start )) s" >&2
+touch "$prefix/.complete"
+echo "$prefix"
