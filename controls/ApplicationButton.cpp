@@ -3,7 +3,6 @@
 #include <QAccessible>
 #include <QEvent>
 #include <QPainter>
-#include <QSvgRenderer>
 
 ApplicationButton::ApplicationButton(const QString &picture, const QString &hotPicture,
                                      QWidget *parent)
@@ -57,7 +56,7 @@ void ApplicationButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QSvgRenderer *hot = isHot() || isDown() ? mHotPicture.get() : nullptr;
-    if (QSvgRenderer *picture = hot ? hot : mPicture.get())
+    PictureRenderer *hot = isHot() || isDown() ? mHotPicture.get() : nullptr;
+    if (PictureRenderer *picture = hot ? hot : mPicture.get())
         picture->render(&painter, pictureArea());
 }

@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgRenderer>
 
 namespace {
 constexpr int kPicture = 32;
@@ -82,14 +81,14 @@ void GlowButton::paintGlow(QPainter &painter) const
     painter.drawPath(outline);
 }
 
-QSvgRenderer *GlowButton::currentPicture() const
+PictureRenderer *GlowButton::currentPicture() const
 {
     if (!isEnabled()) {
-        QSvgRenderer *disabled = mDisabledPicture.get();
+        PictureRenderer *disabled = mDisabledPicture.get();
         return disabled ? disabled : mPicture.get();
     }
     if (isHot() || isDown()) {
-        if (QSvgRenderer *hot = mHotPicture.get())
+        if (PictureRenderer *hot = mHotPicture.get())
             return hot;
     }
     return mPicture.get();
@@ -97,7 +96,7 @@ QSvgRenderer *GlowButton::currentPicture() const
 
 void GlowButton::paintPicture(QPainter &painter) const
 {
-    QSvgRenderer *picture = currentPicture();
+    PictureRenderer *picture = currentPicture();
     if (!picture)
         return;
     painter.save();

@@ -42,7 +42,7 @@ private:
     void paintGlow(QPainter &painter) const;
     void paintPicture(QPainter &painter) const;
     void paintTexts(QPainter &painter) const;
-    QSvgRenderer *currentPicture() const;
+    PictureRenderer *currentPicture() const;
 
     const RibbonStyler &mStyler;
     SvgPicture mPicture;

@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QSvgRenderer>
 
 namespace {
 constexpr int kPadding = 6;
@@ -126,7 +125,7 @@ void HintWindow::paintEvent(QPaintEvent *)
     painter.setPen(palette.notes);
     painter.drawText(layout.notes, kTextFlags, mNotes);
     painter.fillRect(layout.separator, palette.separator);
-    if (QSvgRenderer *help = mHelpPicture.get())
+    if (PictureRenderer *help = mHelpPicture.get())
         help->render(&painter, QRectF(layout.picture));
     painter.setPen(palette.notes);
     painter.drawText(layout.help, Qt::AlignLeft | Qt::AlignVCenter, helpLine());

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgRenderer>
 
 namespace {
 constexpr int kMargin = 4;
@@ -34,7 +33,7 @@ void MenuItem::paintEvent(QPaintEvent *)
         painter.setPen(palette.itemPressed);
         painter.drawPath(face);
     }
-    if (QSvgRenderer *picture = mPicture.get())
+    if (PictureRenderer *picture = mPicture.get())
         picture->render(&painter, QRectF(kMargin, (height() - kPicture) / 2.0, kPicture, kPicture));
     painter.setPen(palette.text);
     painter.drawText(rect().adjusted(kMargin + kPicture + 3 * kMargin, 0, 0, 0),

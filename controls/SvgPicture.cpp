@@ -1,15 +1,14 @@
 #include "SvgPicture.h"
 
-#include <QSvgRenderer>
 #include <QThread>
 #include <QThreadPool>
 
 namespace {
 
 // The renderer of file, or nullptr when it is no picture.
-std::unique_ptr<QSvgRenderer> readPicture(const QString &file)
+std::unique_ptr<PictureRenderer> readPicture(const QString &file)
 {
-    auto renderer = std::make_unique<QSvgRenderer>(file);
+    auto renderer = std::make_unique<PictureRenderer>(file);
     return renderer->isValid() ? std::move(renderer) : nullptr;
 }
 
@@ -19,11 +18,11 @@ SvgPicture::SvgPicture(QString file, Read read) : mFile(std::move(file))
 {
     if (read != Read::Ahead || mFile.isEmpty())
         return;
-    auto done = std::make_shared<std::promise<std::unique_ptr<QSvgRenderer>>>();
+    auto done = std::make_shared<std::promise<std::unique_ptr<PictureRenderer>>>();
     mReading = done->get_future();
     QThreadPool::globalInstance()->start([done, file = mFile, owner = QThread::currentThread()] {
         try {
-            std::unique_ptr<QSvgRenderer> renderer = readPicture(file);
+            std::unique_ptr<PictureRenderer> renderer = readPicture(file);
             // Handed to the thread that draws it.
             if (renderer)
                 renderer->moveToThread(owner);
@@ -64,7 +63,7 @@ void SvgPicture::settle() noexcept
     }
 }
 
-QSvgRenderer *SvgPicture::get() const
+PictureRenderer *SvgPicture::get() const
 {
     if (mReading.valid()) {
         mRead = true;

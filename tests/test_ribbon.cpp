@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QSignalSpy>
-#include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
 
@@ -372,7 +371,7 @@ private slots:
         QFETCH(bool, drawn);
         for (const auto read : {SvgPicture::Read::WhenDrawn, SvgPicture::Read::Ahead}) {
             const SvgPicture picture(file, read);
-            QSvgRenderer *renderer = picture.get();
+            PictureRenderer *renderer = picture.get();
             QCOMPARE(renderer != nullptr, drawn);
             if (renderer) {
                 QVERIFY(renderer->isValid());

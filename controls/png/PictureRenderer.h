@@ -1,0 +1,38 @@
+#pragma once
+// Pictures drawn from PNG renderings of their SVG files, for a toolkit without an SVG
+// renderer. The build draws each picture "name.svg" at several scales into the
+// resources beside it, as "name.svg.<percent>.png" (100 is the picture's own size); a
+// picture is drawn from the smallest rendering that covers the pixels it is drawn into,
+// so that it is as sharp as the SVG at the scales rendered, and scaled down smoothly
+// between them.
+
+#include <QImage>
+#include <QObject>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+
+class PictureRenderer : public QObject {
+    Q_OBJECT
+public:
+    explicit PictureRenderer(const QString &file, QObject *parent = nullptr);
+
+    // Whether the picture has any rendering; one without draws nothing.
+    bool isValid() const { return !mRenderings.empty(); }
+    // The picture's own size, the size of its rendering at 100 percent.
+    QSize defaultSize() const { return mDefaultSize; }
+
+    void render(QPainter *painter, const QRectF &bounds) const;
+
+private:
+    struct Rendering {
+        int percent;
+        QImage image;
+    };
+    std::vector<Rendering> mRenderings; // by scale, smallest first
+    QSize mDefaultSize;
+};
