@@ -93,6 +93,10 @@ QtArguments::QtArguments(const char *program)
 
 std::optional<int> StartGuard::withoutDisplay()
 {
+#if defined(_WIN32)
+    // Windows always gives a program its user's desktop to open windows on.
+    return std::nullopt;
+#endif
     if (set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY"))
         return std::nullopt;
     std::fputs("zembrot: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not "

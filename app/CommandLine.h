@@ -49,7 +49,8 @@ public:
 
     // With no display named at all (DISPLAY and WAYLAND_DISPLAY unset, and no platform
     // chosen by QT_QPA_PLATFORM), writes one line saying so to standard error and gives
-    // the exit status, 1, before Qt starts; nullopt when a display may be there.
+    // the exit status, 1, before Qt starts; nullopt when a display may be there (always
+    // on Windows).
     static std::optional<int> withoutDisplay();
 };
 

@@ -1,30 +1,59 @@
 #!/usr/bin/env bash
-# The Windows leg: cross-builds the platform layer, the process model's core and the
-# Windows tests with mingw-w64, for i686 (the program's target; built only, since this
-# machine runs no 32-bit code) and x86_64 (built and tested under 64-bit Wine).
+# The Windows leg: builds Zembrot for 64-bit Windows (scripts/windows-build.sh) and runs
+# the Windows tests under 64-bit Wine on a virtual X server: the process model over the
+# real kernel32, the window's Qt tests on Qt's windows platform, the whole program and
+# the installer. The 32-bit process model is built as well (this machine runs no 32-bit
+# code); the whole 32-bit program takes a second Qt build (scripts/windows-build.sh i686).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
-bash scripts/deps.sh g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64
+bash scripts/deps.sh g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 nsis zip \
+    xvfb xdotool imagemagick
 
 werror="${CI:+ON}"
-configure() { # arch
-    cmake -S "$root" -B "$root/build/mingw-$1" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-$1.cmake" \
-        -DCMAKE_BUILD_TYPE=Debug -DZEMBROT_PROCESS_ONLY=ON -DZEMBROT_WERROR="${werror:-OFF}" >/dev/null
-    cmake --build "$root/build/mingw-$1" -j2
-}
+step() { echo "== windows leg: $* ($(date +%T))"; }
 
-configure i686
-configure x86_64
+step "the 32-bit process model"
+cmake -S "$root" -B "$root/build/mingw-i686" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Debug -DZEMBROT_PROCESS_ONLY=ON -DZEMBROT_WERROR="${werror:-OFF}" >/dev/null
+cmake --build "$root/build/mingw-i686" -j2
 
-# One wineserver for the whole run, in a prefix of this build, ended whatever happens.
-build="$root/build/mingw-x86_64"
+bash scripts/windows-build.sh x86_64
+build="$root/build/windows-x86_64"
+
+step "tests under Wine"
+# A virtual X server for the windows platform (Qt's offscreen platform hangs under Wine),
+# and one wineserver for the run in a prefix of this build; both ended whatever happens,
+# the server by its identifier.
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+xvfb=""
+cleanup() {
+    "$wineserver" -k 2>/dev/null || true
+    timeout 30 "$wineserver" -w 2>/dev/null || true
+    if [ -n "$xvfb" ]; then
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+    fi
+}
+trap cleanup EXIT
+for display in $(seq $((200 + RANDOM % 500)) 999); do
+    [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] || break
+done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=":$display"
+for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+done
 mkdir -p "$WINEPREFIX"
-trap '"$wineserver" -k 2>/dev/null; "$wineserver" -w 2>/dev/null || true' EXIT
 "$wineserver" -p
 timeout 300 "$wine" wineboot -i
-ctest --test-dir "$build" --output-on-failure --timeout 120
+ctest --test-dir "$build" --output-on-failure --timeout 300
+
+step "the installer under Wine"
+# In a prefix of its own: installs, starts and closes, uninstalls, finds nothing left.
+bash tests/windows/installer_under_wine.sh "$build/package/zembrot-2.0.1-win64-setup.exe"

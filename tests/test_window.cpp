@@ -31,11 +31,13 @@
 #include <future>
 #include <stdexcept>
 
+#if !defined(_WIN32)
 #include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 using Values = std::array<QString, DetailsBox::kValueCount>;
@@ -64,6 +66,7 @@ private:
     QWidget *mWatched;
 };
 
+#if !defined(_WIN32)
 // The user nobody, as Debian numbers it.
 constexpr uid_t kNobody = 65534;
 
@@ -139,6 +142,7 @@ public:
 private:
     bool mActing;
 };
+#endif
 } // namespace
 
 class WindowTest : public QObject {
@@ -501,6 +505,10 @@ private slots:
 
     void launchesReachTheDesktopOpener()
     {
+#if defined(_WIN32)
+        QSKIP("Windows opens documents through the shell itself: there is no desktop opener to "
+              "stand in for");
+#else
         QTemporaryDir bin;
         QVERIFY(bin.isValid());
         const QString record = bin.filePath("record");
@@ -533,6 +541,7 @@ private slots:
         QTest::mouseClick(child<QAbstractButton>("gbtnInternet"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(opened(), QByteArray("https://www.lurivex.example/\n"), 10000);
         qputenv("PATH", path);
+#endif
     }
 
     void messageBoxIsCaptionedWithTheTitleAndHasOneOk()
@@ -632,6 +641,10 @@ private slots:
 
     void killEndsARealChildProcess()
     {
+#if defined(_WIN32)
+        QSKIP("the Windows tests end real children through the same calls (test_windows) and "
+              "through the window (program_under_wine)");
+#else
         // A child of this test under a name of its own; only it may be ended.
         QTemporaryDir bin;
         const QString name = QStringLiteral("zbtest-%1").arg(QCoreApplication::applicationPid());
@@ -655,10 +668,14 @@ private slots:
         command("RefreshAction")->trigger();
         QCOMPARE(rowOf(pid), -1);
         QVERIFY(mMessages.isEmpty());
+#endif
     }
 
     void refusedKillOfAnotherUsersProcessIsTold()
     {
+#if defined(_WIN32)
+        QSKIP("ends another user's process: the Windows test run has no second account");
+#else
         if (::geteuid() != 0)
             QSKIP("needs root: starts a process of another user and then acts as a third");
         // A child of this test running as nobody; the window then acts with another
@@ -686,6 +703,7 @@ private slots:
                                                  "belongs to another user."));
         QVERIFY(mMessages.isEmpty());
         QVERIFY(sleeper.end());
+#endif
     }
 };
 

@@ -138,9 +138,10 @@ void TdlgMain::HelpActionExecute()
 {
     // The document's place is stored relative to the program, so that it is found in
     // the build tree and after installation alike.
-    const QString document =
+    // The opener is given the system's own separators (on Windows, backslashes).
+    const QString document = QDir::toNativeSeparators(
         QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
-                            .absoluteFilePath(StoredTexts::text(StoredTexts::kHelpDocument)));
+                            .absoluteFilePath(StoredTexts::text(StoredTexts::kHelpDocument))));
     mCalls.shellOpen(QFile::encodeName(document), SW_SHOWMAXIMIZED);
 }
 
