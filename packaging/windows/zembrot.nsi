@@ -1,0 +1,125 @@
+; Zembrot's setup program for 64-bit Windows. scripts/windows-package.sh builds it with
+; makensis from a deploy folder and passes:
+;   ZEMBROT_VERSION      the project's version, major.minor.patch.build (2.0.1.0)
+;   ZEMBROT_COMPANY      the maker's name, as the program's version block has it
+;   ZEMBROT_GENERATED    a folder holding the lists made from the deploy folder:
+;                          files.nsh    SetOutPath and File lines for every file
+;                          unfiles.nsh  a Delete line for each of them, then an RMDir
+;                                       for each subfolder, deepest first
+;                          size.nsh     ZEMBROT_FILES_KB, the files' size in KiB
+;   ZEMBROT_OUTFILE      the setup program to write
+;   ZEMBROT_ICON         (optional) the program's .ico, for the setup and uninstaller
+; The uninstaller removes only what these lists name, so files a user put in the
+; program's folder stay, and so does the folder with them.
+
+!macro Required NAME
+  !ifndef ${NAME}
+    !error "${NAME} is not defined: build with scripts/windows-package.sh"
+  !endif
+!macroend
+!insertmacro Required ZEMBROT_VERSION
+!insertmacro Required ZEMBROT_COMPANY
+!insertmacro Required ZEMBROT_GENERATED
+!insertmacro Required ZEMBROT_OUTFILE
+!searchparse "${ZEMBROT_VERSION}" "" VERSION_MAJOR "." VERSION_MINOR "." VERSION_PATCH "."
+!define VERSION_SHORT "${VERSION_MAJOR}.${VERSION_MINOR}.${VERSION_PATCH}"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Zembrot"
+!define UNINSTALLER "uninstall.exe"
+!include "${ZEMBROT_GENERATED}\size.nsh"
+
+Target amd64-unicode
+SetCompressor /SOLID lzma
+RequestExecutionLevel admin
+ManifestDPIAware true
+ManifestSupportedOS all
+
+Name "Zembrot"
+OutFile "${ZEMBROT_OUTFILE}"
+InstallDir "$PROGRAMFILES64\Zembrot"
+BrandingText "Zembrot ${VERSION_SHORT}"
+
+VIProductVersion "${ZEMBROT_VERSION}"
+VIFileVersion "${ZEMBROT_VERSION}"
+VIAddVersionKey /LANG=0 "ProductName" "Zembrot"
+VIAddVersionKey /LANG=0 "CompanyName" "${ZEMBROT_COMPANY}"
+VIAddVersionKey /LANG=0 "FileDescription" "Zembrot Setup"
+VIAddVersionKey /LANG=0 "FileVersion" "${ZEMBROT_VERSION}"
+VIAddVersionKey /LANG=0 "ProductVersion" "${ZEMBROT_VERSION}"
+VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (C) ${ZEMBROT_COMPANY}"
+
+!include "MUI2.nsh"
+!include "LogicLib.nsh"
+!ifdef ZEMBROT_ICON
+  !define MUI_ICON "${ZEMBROT_ICON}"
+  !define MUI_UNICON "${ZEMBROT_ICON}"
+!endif
+!define MUI_ABORTWARNING
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+; The shortcut goes to every user's Start menu, the uninstall entry to the 64-bit view
+; of the registry: the program is installed for the machine, not for one user.
+!macro MachineWide
+  SetShellVarContext all
+  SetRegView 64
+!macroend
+
+Function .onInit
+  !insertmacro MachineWide
+FunctionEnd
+
+Function un.onInit
+  !insertmacro MachineWide
+FunctionEnd
+
+Section "Zembrot"
+  SectionIn RO
+
+  ; An earlier install's own uninstaller removes its files first, so none that this
+  ; version no longer ships is left behind where this uninstaller would not look.
+  ; (_?= makes it run in place and wait; it cannot delete itself then.)
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+  ${AndIf} ${FileExists} "$0\${UNINSTALLER}"
+    ExecWait '"$0\${UNINSTALLER}" /S _?=$0'
+    Delete "$0\${UNINSTALLER}"
+    RMDir "$0"
+  ${EndIf}
+
+  !include "${ZEMBROT_GENERATED}\files.nsh"
+  SetOutPath "$INSTDIR"
+  WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+  CreateShortcut "$SMPROGRAMS\Zembrot.lnk" "$INSTDIR\zembrot.exe"
+
+  ; The size Add/Remove Programs shows: the files, and the uninstaller written here.
+  FileOpen $1 "$INSTDIR\${UNINSTALLER}" r
+  FileSeek $1 0 END $2
+  FileClose $1
+  IntOp $2 $2 + 1023
+  IntOp $2 $2 / 1024
+  IntOp $2 $2 + ${ZEMBROT_FILES_KB}
+
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Zembrot"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION_SHORT}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${ZEMBROT_COMPANY}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\zembrot.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $2
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Section "Uninstall"
+  Delete "$SMPROGRAMS\Zembrot.lnk"
+  !include "${ZEMBROT_GENERATED}\unfiles.nsh"
+  Delete "$INSTDIR\${UNINSTALLER}"
+  RMDir "$INSTDIR"
+  ; Last, so that an uninstall that stopped early can still be started again.
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd

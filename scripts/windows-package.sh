@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Packs a deploy folder of the Windows program (zembrot.exe with the DLLs, plugins and
+# files it needs beside it) into the setup program and the archive for use without
+# installing:
+#
+#   scripts/windows-package.sh DEPLOY_DIR OUT_DIR [ICON]
+#
+# writes OUT_DIR/zembrot-<version>-win64-setup.exe (packaging/windows/zembrot.nsi, with
+# ICON, the program's .ico, as its icon when given) and OUT_DIR/zembrot-<version>-win64.zip
+# (the folder's files under Zembrot/). The setup program installs, and its uninstaller
+# removes, exactly the files the folder holds now: their lists are made here each time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+
+die() { echo "windows-package: $*" >&2; exit 1; }
+[ "$#" -ge 2 ] && [ "$#" -le 3 ] || die "usage: $0 DEPLOY_DIR OUT_DIR [ICON]"
+[ -d "$1" ] || die "no deploy folder $1"
+deploy=$(cd "$1" && pwd -P)
+case "$deploy" in *\"*) die "makensis cannot read from a path with a quote: $deploy" ;; esac
+[ -f "$deploy/zembrot.exe" ] || die "$deploy holds no zembrot.exe"
+mkdir -p "$2"
+out=$(cd "$2" && pwd)
+icon=""
+if [ "$#" -eq 3 ]; then
+    [ -f "$3" ] || die "no icon $3"
+    icon="$(cd "$(dirname "$3")" && pwd)/$(basename "$3")"
+fi
+bash scripts/deps.sh nsis zip
+
+# The version and the maker's name from their one source, the CMake project.
+version=$(sed -n 's/^project(Zembrot VERSION \([0-9]*\.[0-9]*\.[0-9]*\.[0-9]*\).*/\1/p' CMakeLists.txt)
+company=$(sed -n 's/^set(ZEMBROT_COMPANY_NAME "\(.*\)")$/\1/p' packaging/CMakeLists.txt)
+[ -n "$version" ] || die "no four-part project version in CMakeLists.txt"
+[ -n "$company" ] || die "no ZEMBROT_COMPANY_NAME in packaging/CMakeLists.txt"
+short=${version%.*}
+setup="$out/zembrot-$short-win64-setup.exe"
+archive="$out/zembrot-$short-win64.zip"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Paths as NSIS strings, "$" doubled (NSIS's variable sign); none holds a quote.
+# installed <relative path>: where the file or folder is on the user's machine.
+source_file() { local p=${1//\$/\$\$}; printf '"%s"' "$p"; }
+installed() { local p=${1//\$/\$\$}; p=${p//\//\\}; printf '"$INSTDIR%s"' "${p:+\\$p}"; }
+
+files=()
+dirs=()
+while IFS= read -r -d '' entry; do
+    rel=${entry#"$deploy"/}
+    # Refused here rather than by the setup program on the user's machine.
+    case "${entry##*/}" in
+        *[[:cntrl:]\"\<\>:\|?*\\]*) die "\"$rel\" cannot be a file name on Windows" ;;
+    esac
+    if [ -L "$entry" ] || { [ ! -f "$entry" ] && [ ! -d "$entry" ]; }; then
+        die "$rel is neither a plain file nor a folder"
+    elif [ -d "$entry" ]; then
+        dirs+=("$rel")
+    else
+        files+=("$rel")
+    fi
+done < <(find "$deploy" -mindepth 1 -print0 | LC_ALL=C sort -z)
+clash=$(printf '%s\n' "${files[@]}" "${dirs[@]}" | sort -f | uniq -di)
+[ -z "$clash" ] || die "names that differ only in case, one file on Windows: $clash"
+
+# files.nsh: each folder's files after the SetOutPath that makes it. unfiles.nsh: the
+# same files, then the folders deepest first, removed only when left empty.
+outpath=unset
+bytes=0
+for rel in "${files[@]}"; do
+    dir=""
+    case "$rel" in */*) dir=${rel%/*} ;; esac
+    if [ "$dir" != "$outpath" ]; then
+        echo "SetOutPath $(installed "$dir")" >>"$work/files.nsh"
+        outpath=$dir
+    fi
+    echo "File $(source_file "$deploy/$rel")" >>"$work/files.nsh"
+    echo "Delete $(installed "$rel")" >>"$work/unfiles.nsh"
+    bytes=$((bytes + $(stat -c %s "$deploy/$rel")))
+done
+for ((i = ${#dirs[@]} - 1; i >= 0; i--)); do
+    echo "RMDir $(installed "${dirs[i]}")" >>"$work/unfiles.nsh"
+done
+echo "!define ZEMBROT_FILES_KB $(((bytes + 1023) / 1024))" >"$work/size.nsh"
+
+defines=(
+    "-DZEMBROT_VERSION=$version"
+    "-DZEMBROT_COMPANY=$company"
+    "-DZEMBROT_GENERATED=$work"
+    "-DZEMBROT_OUTFILE=$setup"
+)
+[ -z "$icon" ] || defines+=("-DZEMBROT_ICON=$icon")
+makensis -V2 -INPUTCHARSET UTF8 "${defines[@]}" "$root/packaging/windows/zembrot.nsi"
+
+# zip adds to an archive that exists: start from none. Through a link named Zembrot,
+# which zip follows, the files go in under that folder.
+rm -f "$archive"
+mkdir "$work/stage"
+ln -s "$deploy" "$work/stage/Zembrot"
+(cd "$work/stage" && zip -q -r -X "$archive" Zembrot)
+
+for f in "$setup" "$archive"; do
+    size=$(stat -c %s "$f")
+    printf '%s  %s (%s bytes)\n' "$f" "$(numfmt --to=iec-i --suffix=B "$size")" "$size"
+done
