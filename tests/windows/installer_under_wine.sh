@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# The setup program under 64-bit Wine, as a user meets it, in a prefix of its own:
+#
+#   tests/windows/installer_under_wine.sh SETUP_EXE [DEPLOY_DIR]
+#
+# installs silently (/S) and looks for the files in C:\Program Files\Zembrot (the very
+# files of DEPLOY_DIR when given), the Start-menu shortcut and the Add/Remove Programs
+# entry; starts the installed program on an X server of its own and closes its window
+# (Alt+F4), which must end it with status 0; installs again over a folder holding a
+# file of the user's; uninstalls through the entry's QuietUninstallString, which must
+# leave the user's file and nothing of its own; then installs and uninstalls once more,
+# which must leave nothing at all. Ends only the processes it started, by identifier.
+set -uo pipefail
+
+die() { echo "installer: $*" >&2; exit 2; }
+[ "$#" -ge 1 ] && [ "$#" -le 2 ] || die "usage: $0 SETUP_EXE [DEPLOY_DIR]"
+[ -f "$1" ] || die "no setup program $1"
+setup="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+deploy=""
+if [ "$#" -eq 2 ]; then
+    [ -d "$2" ] || die "no deploy folder $2"
+    deploy=$(cd "$2" && pwd)
+fi
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+. "$root/tests/wait_for.sh"
+
+# What the entry must say, from the names' and the version's one source.
+full_version=$(sed -n 's/^project(Zembrot VERSION \([0-9]*\.[0-9]*\.[0-9]*\.[0-9]*\).*/\1/p' "$root/CMakeLists.txt")
+company=$(sed -n 's/^set(ZEMBROT_COMPANY_NAME "\(.*\)")$/\1/p' "$root/packaging/CMakeLists.txt")
+[ -n "$full_version" ] && [ -n "$company" ] || die "no version or maker's name in the CMake project"
+version=${full_version%.*}
+
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+[ -x "$wine" ] || die "no 64-bit Wine ($wine): bash scripts/deps.sh wine64"
+for tool in Xvfb xdotool strings; do
+    command -v "$tool" >/dev/null || die "no $tool: bash scripts/deps.sh"
+done
+
+work=$(mktemp -d)
+# winemenubuilder would copy the shortcut into this user's own desktop menus.
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+folder="$WINEPREFIX/drive_c/Program Files/Zembrot"
+shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Zembrot.lnk"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zembrot'
+exe_path='C:\Program Files\Zembrot\zembrot.exe'
+uninstaller_path='C:\Program Files\Zembrot\uninstall.exe'
+user_file=notes.txt
+xvfb=""
+app=""
+server=""
+
+cleanup() {
+    end_started "$app"
+    if [ -n "$server" ]; then
+        "$wineserver" -k 2>/dev/null
+        timeout 60 "$wineserver" -w 2>/dev/null
+    fi
+    end_started "$xvfb"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+passed=0
+failed=0
+# check <what> <command...>: the command prints why when it fails. It runs in this
+# shell, so that the processes it starts are known to the cleanup.
+check() {
+    local what=$1
+    shift
+    if "$@" >"$work/why" 2>&1; then
+        passed=$((passed + 1))
+        echo "ok: $what"
+    else
+        failed=$((failed + 1))
+        echo "FAIL: $what: $(cat "$work/why")" >&2
+        return 1
+    fi
+}
+finish() {
+    echo "installer: $passed passed, $failed failed"
+    exit $((failed > 0))
+}
+
+# An X server on a display number it picks itself, free by construction.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+has_display() { [ -s "$work/display" ]; }
+wait_for 100 has_display || die "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(cat "$work/display")"
+
+mkdir -p "$WINEPREFIX"
+"$wineserver" -p
+server=1
+timeout 300 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || die "the prefix was not made: $(cat "$work/wineboot.log")"
+
+# The setup program's version block: each name is followed by its value, both UTF-16.
+version_block() {
+    local block pair
+    block=$(strings -a -el "$setup")
+    for pair in "ProductName Zembrot" "CompanyName $company" "FileDescription Zembrot Setup" \
+        "FileVersion $full_version" "ProductVersion $full_version"; do
+        grep -A1 -xF "${pair%% *}" <<<"$block" | grep -qxF "${pair#* }" ||
+            { echo "no ${pair%% *} \"${pair#* }\""; return 1; }
+    done
+}
+
+install() {
+    local status=0
+    timeout 120 "$wine" "$setup" /S >"$work/setup.log" 2>&1 || status=$?
+    [ "$status" -eq 0 ] || { echo "the setup program ended with status $status"; cat "$work/setup.log"; return 1; }
+}
+
+# The entry's values, one "name=value" a line (reg prints CRLF, four spaces between).
+entry() {
+    timeout 60 "$wine" reg query "$key" /reg:64 2>/dev/null | tr -d '\r' |
+        sed -n 's/^    \([^ ].*\)    REG_[A-Z_]*    \(.*\)$/\1=\2/p'
+}
+no_entry() { ! timeout 60 "$wine" reg query "$key" /reg:64 >/dev/null 2>&1; }
+
+installed_files() {
+    [ -f "$folder/uninstall.exe" ] || { echo "no uninstall.exe"; return 1; }
+    if [ -n "$deploy" ]; then
+        diff -r --exclude=uninstall.exe --exclude="$user_file" "$deploy" "$folder" || return 1
+    else
+        local f
+        for f in zembrot.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll zembrot-help.html; do
+            [ -f "$folder/$f" ] || { echo "no $f"; return 1; }
+        done
+    fi
+}
+
+shortcut_to_program() {
+    [ -f "$shortcut" ] || { echo "no $shortcut"; return 1; }
+    grep -qaF "$exe_path" "$shortcut" || { echo "the shortcut does not lead to $exe_path"; return 1; }
+}
+
+entry_complete() {
+    local values kb quoted="\"$uninstaller_path\"" want
+    values=$(entry)
+    kb=$(find "$folder" -type f -printf '%s\n' | awk '{ bytes += $1 } END { print int(bytes / 1024) }')
+    for want in "DisplayName=Zembrot" "DisplayVersion=$version" "Publisher=$company" \
+        "DisplayIcon=$exe_path" "UninstallString=$quoted" "QuietUninstallString=$quoted /S" \
+        "NoModify=0x1" "NoRepair=0x1"; do
+        grep -qxF "$want" <<<"$values" || { echo "no $want in:"; echo "$values"; return 1; }
+    done
+    # The size of the files installed; the setup program rounds up twice (the files, its
+    # uninstaller), so up to two KiB more.
+    local size
+    size=$(($(sed -n 's/^EstimatedSize=//p' <<<"$values")))
+    [ "$size" -ge "$kb" ] && [ "$size" -le $((kb + 2)) ] ||
+        { echo "EstimatedSize is $size KiB, the files take $kb KiB"; return 1; }
+}
+
+program_starts_and_closes() {
+    "$wine" "$exe_path" >"$work/program.log" 2>&1 &
+    app=$!
+    wait_for 600 shown Zembrot || { echo "no window titled Zembrot within 60 s"; return 1; }
+    local wid
+    wid=$(window_of Zembrot)
+    xdotool windowfocus "$wid"
+    focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; }
+    wait_for 50 focused || { echo "the window did not take the focus"; return 1; }
+    xdotool key alt+F4
+    not_running() { ! kill -0 "$app" 2>/dev/null; }
+    wait_for 300 not_running || { echo "Alt+F4 did not end the program within 30 s"; return 1; }
+    local status=0
+    wait "$app" || status=$?
+    app=""
+    [ "$status" -eq 0 ] || { echo "the program ended with status $status"; cat "$work/program.log"; return 1; }
+}
+
+# As Add/Remove Programs does: the entry's QuietUninstallString. The uninstaller runs
+# from a copy of itself in the temporary folder and returns at once; the entry goes last.
+uninstall() {
+    local command program args
+    command=$(entry | sed -n 's/^QuietUninstallString=//p')
+    [[ "$command" =~ ^\"([^\"]+)\"\ (.*)$ ]] || { echo "no QuietUninstallString: \"$command\""; return 1; }
+    program=${BASH_REMATCH[1]}
+    read -r -a args <<<"${BASH_REMATCH[2]}"
+    timeout 60 "$wine" "$program" "${args[@]}" >"$work/uninstall.log" 2>&1 ||
+        { echo "the uninstaller ended with status $?"; return 1; }
+    uninstalled() { [ ! -e "$folder/zembrot.exe" ] && no_entry; }
+    wait_for 300 uninstalled || { echo "the files or the entry are still there after 30 s"; return 1; }
+}
+
+# What the uninstaller leaves: the folder's remaining contents, the shortcut.
+leftovers() {
+    [ ! -e "$shortcut" ] || echo "the shortcut"
+    [ ! -d "$folder" ] || (cd "$folder" && find . -mindepth 1 | sort)
+}
+leaves_only() { # [the one file expected to stay]
+    local left
+    left=$(leftovers)
+    [ "$left" = "${1:-}" ] || { echo "left behind:"; echo "$left"; return 1; }
+}
+
+check "the setup program's version block" version_block
+check "the silent install" install || finish
+check "the files are installed in C:\\Program Files\\Zembrot" installed_files
+check "the Start-menu shortcut leads to the program" shortcut_to_program
+check "the Add/Remove Programs entry" entry_complete
+check "the installed program starts, and closing its window ends it with status 0" program_starts_and_closes
+end_started "$app"
+app=""
+
+# Installing over an install removes its files through its own uninstaller first.
+echo "the user's" >"$folder/$user_file"
+reinstall() {
+    install && installed_files || return 1
+    [ -f "$folder/$user_file" ] || { echo "the user's $user_file is gone"; return 1; }
+}
+check "installing again keeps the user's file and installs every file" reinstall
+uninstall_keeping_theirs() { uninstall && leaves_only "./$user_file"; }
+check "uninstalling removes what it installed and leaves the user's file" uninstall_keeping_theirs
+
+rm -f "$folder/$user_file"
+rmdir "$folder" 2>/dev/null
+round_trip() { install && uninstall && leaves_only; }
+check "installing and uninstalling leaves nothing: no folder, shortcut or entry" round_trip
+finish
