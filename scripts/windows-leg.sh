@@ -56,4 +56,4 @@ ctest --test-dir "$build" --output-on-failure --timeout 300
 
 step "the installer under Wine"
 # In a prefix of its own: installs, starts and closes, uninstalls, finds nothing left.
-bash tests/windows/installer_under_wine.sh "$build/package/zembrot-2.0.1-win64-setup.exe"
+bash tests/windows/installer_under_wine.sh "$build/package/zembrot-2.0.1-win64-setup.exe" "$build/deploy"
