@@ -1,11 +1,12 @@
 // The pictures, icons and logo compiled into zembrot_resources: present, readable by the
 // renderers the window uses, and of the sizes the window lays out.
-#include <QFile>
+
+#include "PictureRenderer.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,12 +28,12 @@ const Picture kPictures[] = {
 };
 
 // Share of pixels with some coverage after rendering on a transparent square.
-double coverage(QSvgRenderer &renderer, int size)
+double coverage(PictureRenderer &renderer, int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    renderer.render(&painter);
+    renderer.render(&painter, QRectF(0, 0, size, size));
     painter.end();
     int painted = 0;
     for (int y = 0; y < size; ++y)
@@ -45,8 +46,7 @@ TEST(Resources, EverySvgPictureRendersAtItsSize)
 {
     for (const auto &picture : kPictures) {
         SCOPED_TRACE(picture.path);
-        ASSERT_TRUE(QFile::exists(picture.path));
-        QSvgRenderer renderer{QString(picture.path)};
+        PictureRenderer renderer{QString(picture.path)};
         ASSERT_TRUE(renderer.isValid());
         EXPECT_EQ(renderer.defaultSize(), QSize(picture.size, picture.size));
         // Drawn, yet not a filled square: the corners stay clear for the glow behind it.
@@ -58,11 +58,11 @@ TEST(Resources, EverySvgPictureRendersAtItsSize)
 
 TEST(Resources, GreyedKillPictureHasNoColour)
 {
-    QSvgRenderer renderer{QString(":/zembrot/pictures/kill-disabled.svg")};
+    PictureRenderer renderer{QString(":/zembrot/pictures/kill-disabled.svg")};
     QImage image(64, 64, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    renderer.render(&painter);
+    renderer.render(&painter, QRectF(0, 0, 64, 64));
     painter.end();
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
@@ -100,7 +100,9 @@ TEST(Resources, IconComesInSixSizesWithAlpha)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No window is shown: offscreen, unless the run names a platform (Wine needs its own).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
