@@ -52,7 +52,8 @@ if [ -f "$prefix/.complete" ]; then
     exit 0
 fi
 mkdir -p "$cache"
-exec 9>"$cache/lock"
+# One build of a target at a time; the two targets may build side by side.
+exec 9>"$cache/lock-$arch"
 flock 9
 if [ -f "$prefix/.complete" ]; then
     echo "$prefix"
@@ -62,6 +63,8 @@ fi
 # The source, once per Debian version: the host's sources, as source entries of a
 # private list, with a private package list and download folder.
 src="$cache/src/qt6-base-$debversion"
+exec 8>"$cache/lock-source"
+flock 8
 if [ ! -f "$src/.unpacked" ]; then
     apt="$cache/apt"
     rm -rf "$apt" "$src"
@@ -82,7 +85,7 @@ if [ ! -f "$src/.unpacked" ]; then
     fi
     aptopts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
         -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt" -o "Dir::Cache::archives=$apt/archives"
-        -o "Debug::NoLocking=false")
+        -o "APT::Sandbox::User=root")
     apt-get "${aptopts[@]}" -qq update
     (cd "$cache/src" && apt-get "${aptopts[@]}" -qq source --download-only "qt6-base=$debversion")
     dsc="$(ls "$cache/src"/qt6-base_*.dsc | head -n1)"
@@ -90,6 +93,7 @@ if [ ! -f "$src/.unpacked" ]; then
     rm -f "$cache/src"/qt6-base_*
     touch "$src/.unpacked"
 fi
+flock -u 8
 
 build="$cache/build-$arch-$key"
 rm -rf "$build" "$prefix"
