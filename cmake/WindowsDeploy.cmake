@@ -1,7 +1,7 @@
 # The Windows program's folder: beside zembrot.exe (and the tests built with it), the Qt
 # DLLs it links, the plugins Qt loads from beside it (the windows platform, the Vista
-# style, the JPEG reader) and the compiler's runtime DLLs that the Qt DLLs and the program
-# share. The same set is installed, as the folder the installer and the archive are made
+# style, the JPEG reader), the compiler's runtime DLLs that the Qt DLLs and the program
+# share, and the window's typeface. The same set is installed, as the folder the installer and the archive are made
 # from: cmake --install <build> --prefix <folder>.
 
 set(zembrotQtLibraries Qt6::Core Qt6::Gui Qt6::Widgets)
@@ -26,6 +26,17 @@ foreach(dll libstdc++-6.dll ${unwindDll} libwinpthread-1.dll)
     list(APPEND zembrotRuntimeDlls ${found})
 endforeach()
 
+# The window's typeface, for systems without Tahoma (Wine has none of its own): Wine's
+# Tahoma from Debian's fonts-wine, carried in fonts/ beside the program.
+set(ZEMBROT_TAHOMA_SOURCE /usr/share/wine/fonts CACHE PATH "The Tahoma files the program carries")
+set(zembrotFonts)
+foreach(font tahoma.ttf tahomabd.ttf)
+    if(NOT EXISTS ${ZEMBROT_TAHOMA_SOURCE}/${font})
+        message(FATAL_ERROR "${ZEMBROT_TAHOMA_SOURCE}/${font} is missing (Debian package fonts-wine)")
+    endif()
+    list(APPEND zembrotFonts ${ZEMBROT_TAHOMA_SOURCE}/${font})
+endforeach()
+
 set(bin $<TARGET_FILE_DIR:zembrot>)
 set(copies)
 foreach(library IN LISTS zembrotQtLibraries ITEMS Qt6::Test)
@@ -34,6 +45,11 @@ endforeach()
 foreach(dll IN LISTS zembrotRuntimeDlls)
     list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy_if_different ${dll} ${bin})
 endforeach()
+list(APPEND copies COMMAND ${CMAKE_COMMAND} -E make_directory ${bin}/fonts)
+foreach(font IN LISTS zembrotFonts)
+    list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy_if_different ${font} ${bin}/fonts)
+endforeach()
+install(FILES ${zembrotFonts} DESTINATION fonts)
 set(pluginList ${zembrotQtPlugins})
 while(pluginList)
     list(POP_FRONT pluginList folder plugin)

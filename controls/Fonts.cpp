@@ -1,5 +1,7 @@
 #include "Fonts.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFontDatabase>
 
 namespace fonts {
@@ -12,10 +14,11 @@ void installTahoma()
     static const bool installed = [] {
         if (QFontDatabase::hasFamily(kFamily))
             return true;
+        const QDir folder(QDir(QCoreApplication::applicationDirPath())
+                              .absoluteFilePath(QStringLiteral(ZEMBROT_TAHOMA_DIR)));
         bool added = false;
         for (const char *file : {"tahoma.ttf", "tahomabd.ttf"})
-            added |= QFontDatabase::addApplicationFont(QStringLiteral(ZEMBROT_TAHOMA_DIR "/") +
-                                                       QLatin1String(file)) >= 0;
+            added |= QFontDatabase::addApplicationFont(folder.filePath(QLatin1String(file))) >= 0;
         return added;
     }();
     (void)installed;

@@ -5,9 +5,10 @@
 
 namespace fonts {
 
-// Makes Tahoma available to the application: the one the font configuration knows, or
-// else the copy that Debian's fonts-wine keeps outside the font configuration's
-// folders. Safe to call more than once; without any Tahoma the families fall back.
+// Makes Tahoma available to the application: the one the system knows, or else the
+// copy in the build's Tahoma folder: on Linux the one Debian's fonts-wine keeps outside
+// the font configuration's folders, on Windows the one the program carries beside it.
+// Safe to call more than once; without any Tahoma the families fall back.
 void installTahoma();
 
 // The window's font: Tahoma 8 points (11 pixels at 96 dots per inch).

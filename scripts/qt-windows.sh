@@ -17,7 +17,7 @@ case "$arch" in
     *) echo "usage: $0 [x86_64|i686]" >&2; exit 2 ;;
 esac
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/scripts/deps.sh" "$compilers" dpkg-dev
+bash "$root/scripts/deps.sh" "$compilers" dpkg-dev patch
 
 # The version of the host's Qt, whose moc, rcc and uic the cross build runs.
 debversion="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
@@ -25,7 +25,9 @@ upstream="${debversion%%+*}"
 upstream="${upstream%%-*}"
 
 # Debian's patches are written for its Linux build; none of them is needed on Windows,
-# so the source is unpacked without them.
+# so the source is unpacked without them. Ours, in qt-windows-patches/, are what this
+# configuration of 6.4 needs to build for Windows at all.
+patches=("$root"/scripts/qt-windows-patches/*.patch)
 options=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
     -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_BENCHMARKS=OFF
@@ -44,6 +46,7 @@ options=(
 )
 key="$(printf '%s\n' "$debversion" "$arch" "${options[@]}" \
     | cat - "$root/cmake/toolchains/mingw-common.cmake" "$root/cmake/toolchains/mingw-$arch.cmake" \
+        "${patches[@]}" \
     | sha256sum | cut -c1-12)"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/zembrot/qt-windows"
 prefix="$cache/qt-$upstream-$arch-$key"
@@ -93,6 +96,12 @@ if [ ! -f "$src/.unpacked" ]; then
     rm -f "$cache/src"/qt6-base_*
     touch "$src/.unpacked"
 fi
+# Our patches, each applied once (a patch that already stands is left as it is).
+for patch in "${patches[@]}"; do
+    if ! patch -d "$src" -p1 -R -s -f --dry-run <"$patch" >/dev/null 2>&1; then
+        patch -d "$src" -p1 -N -s <"$patch"
+    fi
+done
 flock -u 8
 
 build="$cache/build-$arch-$key"

@@ -599,9 +599,11 @@ private slots:
         QFETCH(int, after);
         const auto listProcesses = [this](int rows) {
             mSnapshot.processes.resize(static_cast<std::size_t>(rows));
-            for (int i = 0; i < rows; ++i)
-                mSnapshot.processes[static_cast<std::size_t>(i)] = {"p" + std::to_string(i),
-                                                                    DWORD(100 + i)};
+            for (int i = 0; i < rows; ++i) {
+                std::string name = "p";
+                name += std::to_string(i);
+                mSnapshot.processes[static_cast<std::size_t>(i)] = {name, DWORD(100 + i)};
+            }
         };
         listProcesses(before);
         command("RefreshAction")->trigger();
