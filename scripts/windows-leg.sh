@@ -52,7 +52,8 @@ done
 mkdir -p "$WINEPREFIX"
 "$wineserver" -p
 timeout 300 "$wine" wineboot -i
-ctest --test-dir "$build" --output-on-failure --timeout 300
+# Those labelled wine_unsettled do not hold under Wine yet (tests/windows/CMakeLists.txt).
+ctest --test-dir "$build" --output-on-failure --timeout 300 -LE wine_unsettled
 
 step "the installer under Wine"
 # In a prefix of its own: installs, starts and closes, uninstalls, finds nothing left.

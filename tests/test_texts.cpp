@@ -54,7 +54,8 @@ private slots:
         QCOMPARE(StoredTexts::text(2), QStringLiteral("Could not end the process. Exit code: "));
         QCOMPARE(StoredTexts::text(3),
                  QStringLiteral("Could not read the list of running processes."));
-        QCOMPARE(StoredTexts::text(4), QStringLiteral("../share/doc/zembrot/zembrot-help.html"));
+        // Relative to the program: the build's place for the help document.
+        QCOMPARE(StoredTexts::text(4), QStringLiteral(ZEMBROT_HELP_DOCUMENT_PLACE));
         QCOMPARE(StoredTexts::text(-1), QString());
         QCOMPARE(StoredTexts::text(static_cast<int>(texts.size())), QString());
     }
