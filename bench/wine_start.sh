@@ -105,7 +105,8 @@ start() {
             cat "$work/program.log" >&2
             return 1
         fi
-        [ "$(date +%s)" -lt "$deadline" ] || { echo "$file: no window \"$title\" mapped within 60 s" >&2; return 1; }
+        [ "$(date +%s)" -lt "$deadline" ] ||
+            { echo "$file: no window \"$title\" mapped within 60 s" >&2; return 1; }
         sleep 0.05
         while read -r at id; do
             lines=$((lines + 1))
@@ -127,9 +128,13 @@ start() {
     [ "$status" -eq 0 ] || { echo "$file ended with status $status" >&2; return 1; }
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() {
+    sort -n | awk '{ v[NR] = $1 }
+        END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
 
-echo "start under Wine: exec to the window mapped with its list filled, ms ($runs runs each, alternating)"
+echo "start under Wine: exec to the window mapped with its list filled, ms" \
+    "($runs runs each, alternating)"
 start zembrot.exe Zembrot || exit 1
 start zembrot-floor-window.exe zembrot-floor-window || exit 1
 printf '%4s %10s %10s\n' run zembrot floor

@@ -4,8 +4,9 @@
 #   tests/windows/program_under_wine.sh BIN_DIR
 #
 # BIN_DIR holds zembrot.exe (with its Qt DLLs and plugins), zembrot-sleeper.exe and
-# zembrot-watch-child.exe. The watcher starts a copy of the sleeper under a name whose
-# first letter no other process's name has, and reports how it ended. The program's
+# zembrot-watch-child.exe. The watcher starts a copy of the sleeper under a name of
+# letters that no other process's name begins with, so that typing it can select no
+# other row however the keys are spaced, and reports how the child ended. The program's
 # window must appear at 552x630; typing the child's name must select its row (seen as a
 # highlight band in a picture of the list, as there is no accessibility bus under Wine);
 # Tab and Enter press Kill, which must end the child with exit code 0; after the refresh
@@ -61,7 +62,7 @@ cleanup() {
     end_started "$app"
     # The watcher holds its child's handle, so the child's identifier is still its own:
     # end it through Windows, and the watcher reports and ends.
-    if [ -n "$watcher" ] && [ -n "$child_pid" ] && ! grep -q '^ended ' "$work/report" 2>/dev/null; then
+    if [ -n "$watcher" ] && [ -n "$child_pid" ] && ! has_ended; then
         timeout 30 "$wine" taskkill /F /PID "$child_pid" >/dev/null 2>&1
         within 10 has_ended
     fi
@@ -121,7 +122,7 @@ if [ -z "${WINEPREFIX:-}" ]; then
         die "the prefix was not made: $(cat "$work/wineboot.log")"
 fi
 
-# --- The list's picture -------------------------------------------------------------
+# --- The list's picture ---------------------------------------------------------------
 # The list control stands at 20,195 in the window (the working panel at 0,133, the list
 # at 20,62 in it), 238x402. Looked at: its inside, clear of the frame and of a vertical
 # scroll bar, where every row spans the whole width.
@@ -134,9 +135,9 @@ window_y=0
 
 # The highlight band of the selected row: prints its first and last pixel lines in the
 # list, or fails when no row is highlighted. The band is one colour other than the
-# list's background (its commonest colour) covering most of each pixel line over a row's
-# height (13 pixels; 8 suffice); a row's text, drawn in either colour, leaves most of it.
-# A line of text on the background has no single colour of its own covering half of it.
+# list's background (its commonest colour) covering at least half of each pixel line
+# over a row's height (13 pixels; 8 suffice), its text taking the rest; a line of text
+# on the background has no colour of its own covering half of it.
 highlight() {
     import -window root -crop "${list_w}x${list_h}+$((window_x + list_x))+$((window_y + list_y))" \
         +repage -depth 8 "rgb:$work/list.rgb" 2>/dev/null || return 1
@@ -178,7 +179,7 @@ highlight() {
         }'
 }
 
-# --- The child --------------------------------------------------------------------------
+# --- The child ------------------------------------------------------------------------
 has_started() { grep -q '^started ' "$work/report" 2>/dev/null; }
 has_ended() { grep -q '^ended ' "$work/report" 2>/dev/null; }
 child_started() {
@@ -187,7 +188,7 @@ child_started() {
     watcher=$!
     within 60 has_started || { echo "no report within 60 s"; cat "$work/watcher.log"; return 1; }
     read -r _ child_pid name < <(grep '^started ' "$work/report")
-    [[ "$name" =~ ^[a-y]child[0-9a-f]{8}\.exe$ ]] || { echo "a child named \"$name\""; return 1; }
+    [[ "$name" =~ ^[a-z]{12}\.exe$ ]] || { echo "a child named \"$name\""; return 1; }
     echo "$name, process $child_pid"
 }
 step "the watcher starts a child of a name of its own" child_started
@@ -231,7 +232,8 @@ typing_selects_child() {
     local typed band
     xdotool type --delay 40 "$stem"
     typed=$(now_ms)
-    within 10 highlight >/dev/null || { echo "no row highlighted 10 s after typing $stem"; return 1; }
+    within 10 highlight >/dev/null ||
+        { echo "no row highlighted 10 s after typing $stem"; return 1; }
     typing_ms=$(($(now_ms) - typed))
     band=$(highlight)
     echo "highlighted at lines $band, $typing_ms ms after the last key"
@@ -243,8 +245,10 @@ kill_ends_child() {
     within 30 has_ended || { echo "the watcher saw the child running 30 s after Kill"; return 1; }
     local code
     code=$(sed -n 's/^ended //p' "$work/report")
-    [ "$code" = 0 ] || { echo "the child ended with exit code $code, not 0 (Kill ends with 0)"; return 1; }
-    within 10 not_running "$watcher" || { echo "the watcher still runs 10 s after its child ended"; return 1; }
+    [ "$code" = 0 ] ||
+        { echo "the child ended with exit code $code, not 0 (Kill ends with 0)"; return 1; }
+    within 10 not_running "$watcher" ||
+        { echo "the watcher still runs 10 s after its child ended"; return 1; }
     local status=0
     wait "$watcher" || status=$?
     watcher=""
@@ -268,7 +272,8 @@ row_gone() {
     done
     # The same keys reach the list: the program's own row can still be selected.
     xdotool type --delay 40 zembrot
-    within 10 highlight >/dev/null || { echo "typing zembrot selects nothing either: the keys do not reach the list"; return 1; }
+    within 10 highlight >/dev/null ||
+        { echo "typing zembrot selects nothing either: the keys do not reach the list"; return 1; }
     echo "nothing highlighted for $quiet_ms ms; zembrot's row highlighted"
 }
 step "after the refresh the child's row is gone" row_gone

@@ -2,9 +2,9 @@
 //
 //   zembrot-watch-child.exe SLEEPER REPORT [SECONDS]
 //
-// copies SLEEPER (zembrot-sleeper.exe) into a folder of its own under a name no other
-// process's name begins like, starts the copy, and writes "started <pid> <name>" to
-// REPORT. It holds the child's handle, so the identifier names that child for as long
+// copies SLEEPER (zembrot-sleeper.exe) into a folder of its own under a name of letters
+// that no other process's name begins with, starts the copy, and writes
+// "started <pid> <name>" to REPORT. It holds the child's handle, so the identifier names that child for as long
 // as the watcher runs, and waits up to SECONDS (120) for it to end; then it adds
 // "ended <exit code>". A child still running then is ended with exit code 99 and the
 // report says "timed out" first. Exits 0 only when the child ended with exit code 0, as
@@ -19,6 +19,7 @@
 #include <cwctype>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -47,13 +48,15 @@ bool writeReport(const std::wstring &path, const std::string &text)
     return wrote && ::MoveFileExW(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
-// The first letters of the running processes' names, in lower case. The list selects a
-// row by the typed start of its name, letter by letter: a child whose first letter is
-// its own is the only row typing its name can reach. The program under test,
-// zembrot.exe, shares its letter with this watcher, which is running.
+// The first letters of the names of programs that may start at any time: Wine's own
+// (conhost, explorer, plugplay, rpcss, services, start, svchost, winedevice) and the
+// program under test, zembrot.
+constexpr std::wstring_view kAlwaysTaken = L"cepsrwz";
+
+// The first letters of the running processes' names, in lower case, and kAlwaysTaken.
 std::set<wchar_t> firstLettersInUse()
 {
-    std::set<wchar_t> letters;
+    std::set<wchar_t> letters(kAlwaysTaken.begin(), kAlwaysTaken.end());
     const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
         return letters;
@@ -66,22 +69,32 @@ std::set<wchar_t> firstLettersInUse()
     return letters;
 }
 
-// "<letter>child<8 hex digits>.exe", the letter the latest in the alphabet that no
-// running process's name begins with; empty when every letter is taken.
+// Twelve letters and ".exe", every letter one that no process's name begins with, the
+// first the latest of them in the alphabet; empty when fewer than two are free. The list
+// selects a row by the typed start of its name, and starts its search again with the
+// next key when keys come more than a moment apart (as on a busy machine): whichever
+// key a search starts with, typing this name can reach the child's row and no other.
 std::wstring childName()
 {
     const std::set<wchar_t> taken = firstLettersInUse();
+    std::wstring free;
+    for (wchar_t letter = L'z'; letter >= L'a'; --letter) {
+        if (!taken.count(letter))
+            free += letter;
+    }
+    if (free.size() < 2)
+        return {};
     LARGE_INTEGER now{};
     ::QueryPerformanceCounter(&now);
-    const auto tag = static_cast<unsigned long>(now.QuadPart ^ (::GetCurrentProcessId() << 16));
-    wchar_t name[32] = {};
-    for (wchar_t letter = L'z'; letter >= L'a'; --letter) {
-        if (!taken.count(letter)) {
-            std::swprintf(name, 32, L"%lcchild%08lx.exe", letter, tag & 0xffffffffUL);
-            return name;
-        }
+    unsigned long long state = now.QuadPart ^ (0x9E3779B97F4A7C15ULL * ::GetCurrentProcessId());
+    std::wstring name(1, free.front());
+    while (name.size() < 12) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        name += free[state % free.size()];
     }
-    return {};
+    return name + L".exe";
 }
 
 std::string narrow(const std::wstring &text)
@@ -116,7 +129,7 @@ int main()
     const std::wstring name = childName();
     wchar_t temp[MAX_PATH] = {};
     if (name.empty() || !::GetTempPathW(MAX_PATH, temp)) {
-        std::fputs("watch-child: no free first letter or no temporary folder\n", stderr);
+        std::fputs("watch-child: too few free first letters, or no temporary folder\n", stderr);
         return kCannotWatch;
     }
     const std::wstring folder =
