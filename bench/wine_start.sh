@@ -26,18 +26,13 @@ for file in zembrot.exe zembrot-floor-window.exe; do
     [ -f "$bin/$file" ] || die "no $file in $bin"
 done
 . "$(dirname "$0")/../tests/wait_for.sh"
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
-[ -x "$wine" ] || die "no 64-bit Wine ($wine)"
+work=$(mktemp -d)
+. "$(dirname "$0")/../tests/windows/wine_session.sh"
 for tool in xev xdotool; do
     command -v "$tool" >/dev/null || die "no $tool (Debian packages x11-utils, xdotool)"
 done
 
-work=$(mktemp -d)
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset QT_QPA_PLATFORM
-xvfb=""
-own_server=""
 xev=""
 stamper=""
 program=""
@@ -47,32 +42,13 @@ cleanup() {
     # The stamper ends at the end of xev's output.
     end_started "$xev"
     end_started "$stamper"
-    if [ -n "$own_server" ]; then
-        "$wineserver" -k 2>/dev/null
-        timeout 60 "$wineserver" -w 2>/dev/null
-    fi
-    end_started "$xvfb"
+    wine_session_end
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-if [ -z "${DISPLAY:-}" ]; then
-    command -v Xvfb >/dev/null || die "no Xvfb"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb=$!
-    has_display() { [ -s "$work/display" ]; }
-    wait_for 100 has_display || die "Xvfb did not start: $(cat "$work/xvfb.log")"
-    DISPLAY=":$(cat "$work/display")"
-    export DISPLAY
-fi
-if [ -z "${WINEPREFIX:-}" ]; then
-    export WINEPREFIX="$work/prefix"
-    mkdir -p "$WINEPREFIX"
-    "$wineserver" -p
-    own_server=1
-    timeout 300 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 ||
-        die "the prefix was not made: $(cat "$work/wineboot.log")"
-fi
+wine_display
+wine_prefix
 
 # Every window mapped on the screen, one "<seconds since the epoch> <window>" a line,
 # stamped as the event arrives: xev writes each event as it comes, and the second line

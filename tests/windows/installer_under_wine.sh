@@ -31,33 +31,27 @@ company=$(sed -n 's/^set(ZEMBROT_COMPANY_NAME "\(.*\)")$/\1/p' "$root/packaging/
 [ -n "$full_version" ] && [ -n "$company" ] || die "no version or maker's name in the CMake project"
 version=${full_version%.*}
 
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
-[ -x "$wine" ] || die "no 64-bit Wine ($wine): bash scripts/deps.sh wine64"
+work=$(mktemp -d)
+# A prefix of its own (made in $work/prefix), whatever the caller's; winemenubuilder
+# would copy the shortcut into this user's own desktop menus.
+unset WINEPREFIX
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+. "$here/wine_session.sh"
 for tool in Xvfb xdotool strings; do
     command -v "$tool" >/dev/null || die "no $tool: bash scripts/deps.sh"
 done
 
-work=$(mktemp -d)
-# winemenubuilder would copy the shortcut into this user's own desktop menus.
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-folder="$WINEPREFIX/drive_c/Program Files/Zembrot"
-shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Zembrot.lnk"
+folder="$work/prefix/drive_c/Program Files/Zembrot"
+shortcut="$work/prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Zembrot.lnk"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zembrot'
 exe_path='C:\Program Files\Zembrot\zembrot.exe'
 uninstaller_path='C:\Program Files\Zembrot\uninstall.exe'
 user_file=notes.txt
-xvfb=""
 app=""
-server=""
 
 cleanup() {
     end_started "$app"
-    if [ -n "$server" ]; then
-        "$wineserver" -k 2>/dev/null
-        timeout 60 "$wineserver" -w 2>/dev/null
-    fi
-    end_started "$xvfb"
+    wine_session_end
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -83,17 +77,9 @@ finish() {
     exit $((failed > 0))
 }
 
-# An X server on a display number it picks itself, free by construction.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-has_display() { [ -s "$work/display" ]; }
-wait_for 100 has_display || die "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
-
-mkdir -p "$WINEPREFIX"
-"$wineserver" -p
-server=1
-timeout 300 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || die "the prefix was not made: $(cat "$work/wineboot.log")"
+# Always an X server of its own, so that no window of the caller's can be closed.
+wine_display own
+wine_prefix
 
 # The setup program's version block: each name is followed by its value, both UTF-16.
 version_block() {

@@ -26,20 +26,14 @@ for file in zembrot.exe zembrot-sleeper.exe zembrot-watch-child.exe; do
 done
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../wait_for.sh"
-
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
-[ -x "$wine" ] || die "no 64-bit Wine ($wine): bash scripts/deps.sh wine64"
+work=$(mktemp -d)
+. "$here/wine_session.sh"
 for tool in xdotool import od awk; do
     command -v "$tool" >/dev/null || die "no $tool: bash scripts/deps.sh xdotool imagemagick"
 done
 
-work=$(mktemp -d)
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Qt's default platform on Windows; the offscreen one, if the caller's is, hangs there.
 unset QT_QPA_PLATFORM
-xvfb=""
-own_server=""
 watcher=""
 app=""
 child_pid=""
@@ -67,11 +61,7 @@ cleanup() {
         within 10 has_ended
     fi
     end_started "$watcher"
-    if [ -n "$own_server" ]; then
-        "$wineserver" -k 2>/dev/null
-        timeout 60 "$wineserver" -w 2>/dev/null
-    fi
-    end_started "$xvfb"
+    wine_session_end
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -103,24 +93,8 @@ finish() {
     exit $((failed > 0))
 }
 
-if [ -z "${DISPLAY:-}" ]; then
-    command -v Xvfb >/dev/null || die "no Xvfb: bash scripts/deps.sh xvfb"
-    # An X server on a display number it picks itself, free by construction.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb=$!
-    has_display() { [ -s "$work/display" ]; }
-    wait_for 100 has_display || die "Xvfb did not start: $(cat "$work/xvfb.log")"
-    DISPLAY=":$(cat "$work/display")"
-    export DISPLAY
-fi
-if [ -z "${WINEPREFIX:-}" ]; then
-    export WINEPREFIX="$work/prefix"
-    mkdir -p "$WINEPREFIX"
-    "$wineserver" -p
-    own_server=1
-    timeout 300 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 ||
-        die "the prefix was not made: $(cat "$work/wineboot.log")"
-fi
+wine_display
+wine_prefix
 
 # --- The list's picture ---------------------------------------------------------------
 # The list control stands at 20,195 in the window (the working panel at 0,133, the list

@@ -1,0 +1,45 @@
+# Sourced by the scripts that drive Windows programs under 64-bit Wine on an X server,
+# after tests/wait_for.sh and with die and $work (a folder of the script's own) defined.
+# Gives $wine and $wineserver, and:
+#   wine_display [own]  the caller's DISPLAY, or, when none is set or "own" is asked,
+#                       an Xvfb of its own on a display number it picks itself
+#   wine_prefix         the caller's WINEPREFIX (its wineserver left as it is), or a
+#                       prefix of its own in $work, made, with its wineserver kept running
+#   wine_session_end    ends the wineserver and the Xvfb it started, by identifier; for
+#                       the caller's cleanup
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+[ -x "$wine" ] || die "no 64-bit Wine ($wine): bash scripts/deps.sh wine64"
+export WINEDEBUG=-all WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+wine_xvfb=""
+wine_own_server=""
+
+wine_display() {
+    [ -z "${DISPLAY:-}" ] || [ "${1:-}" = own ] || return 0
+    command -v Xvfb >/dev/null || die "no Xvfb: bash scripts/deps.sh xvfb"
+    # -displayfd: a display number free by construction.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    wine_xvfb=$!
+    has_display() { [ -s "$work/display" ]; }
+    wait_for 100 has_display || die "Xvfb did not start: $(cat "$work/xvfb.log")"
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
+}
+
+wine_prefix() {
+    [ -z "${WINEPREFIX:-}" ] || return 0
+    export WINEPREFIX="$work/prefix"
+    mkdir -p "$WINEPREFIX"
+    "$wineserver" -p
+    wine_own_server=1
+    timeout 300 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 ||
+        die "the prefix was not made: $(cat "$work/wineboot.log")"
+}
+
+wine_session_end() {
+    if [ -n "$wine_own_server" ]; then
+        "$wineserver" -k 2>/dev/null
+        timeout 60 "$wineserver" -w 2>/dev/null
+    fi
+    end_started "$wine_xvfb"
+}
