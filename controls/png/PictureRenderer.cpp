@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -22,16 +23,27 @@ PictureRenderer::PictureRenderer(const QString &file, QObject *parent) : QObject
         const int percent = QStringView(name).mid(stem.size()).chopped(4).toInt(&ok);
         if (!ok || percent <= 0)
             continue;
-        QImage image(folder.filePath(name), "PNG");
-        if (!image.isNull())
-            mRenderings.push_back({percent, std::move(image)});
+        // The size from the header alone; the pixels wait until they are drawn.
+        const QString path = folder.filePath(name);
+        const QSize size = QImageReader(path, "PNG").size();
+        if (size.isValid())
+            mRenderings.push_back({percent, path, size, {}});
     }
     std::sort(mRenderings.begin(), mRenderings.end(),
               [](const Rendering &a, const Rendering &b) { return a.percent < b.percent; });
-    if (!mRenderings.empty()) {
-        const Rendering &first = mRenderings.front();
-        mDefaultSize = (QSizeF(first.image.size()) * (100.0 / first.percent)).toSize();
-    }
+    if (mRenderings.empty())
+        return;
+    const Rendering &first = mRenderings.front();
+    mDefaultSize = (QSizeF(first.size) * (100.0 / first.percent)).toSize();
+    // Most screens draw the picture at its own size: that one is read with the picture.
+    imageOf(first);
+}
+
+const QImage &PictureRenderer::imageOf(const Rendering &rendering) const
+{
+    if (rendering.image.isNull())
+        rendering.image = QImage(rendering.file, "PNG");
+    return rendering.image;
 }
 
 void PictureRenderer::render(QPainter *painter, const QRectF &bounds) const
@@ -44,8 +56,8 @@ void PictureRenderer::render(QPainter *painter, const QRectF &bounds) const
                          (painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
     const double needed = bounds.width() * scale;
     auto chosen = std::find_if(mRenderings.begin(), mRenderings.end(),
-                               [&](const Rendering &r) { return r.image.width() + 0.5 >= needed; });
-    const QImage &image = chosen != mRenderings.end() ? chosen->image : mRenderings.back().image;
+                               [&](const Rendering &r) { return r.size.width() + 0.5 >= needed; });
+    const QImage &image = imageOf(chosen != mRenderings.end() ? *chosen : mRenderings.back());
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawImage(bounds, image);

@@ -4,7 +4,8 @@
 // resources beside it, as "name.svg.<percent>.png" (100 is the picture's own size); a
 // picture is drawn from the smallest rendering that covers the pixels it is drawn into,
 // so that it is as sharp as the SVG at the scales rendered, and scaled down smoothly
-// between them.
+// between them. Only the rendering at the picture's own size is decoded when the picture
+// is made; the others when first drawn from.
 
 #include <QImage>
 #include <QObject>
@@ -31,8 +32,12 @@ public:
 private:
     struct Rendering {
         int percent;
-        QImage image;
+        QString file;
+        QSize size;
+        mutable QImage image; // decoded when first drawn from
     };
+    const QImage &imageOf(const Rendering &rendering) const;
+
     std::vector<Rendering> mRenderings; // by scale, smallest first
     QSize mDefaultSize;
 };
