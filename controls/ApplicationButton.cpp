@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 ApplicationButton::ApplicationButton(const QString &picture, const QString &hotPicture,
@@ -25,6 +26,15 @@ void ApplicationButton::setMenu(QWidget *menu)
 
 bool ApplicationButton::eventFilter(QObject *watched, QEvent *event)
 {
+    // A press outside the open menu closes it, and where the window system replays that
+    // press to what lies under it (Windows does), it would open the menu again from this
+    // button: on this button the press only closes the menu.
+    if (watched == mMenu && event->type() == QEvent::MouseButtonPress) {
+        const QPoint at = mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition())
+                              .toPoint();
+        if (rect().contains(at))
+            mMenu->setAttribute(Qt::WA_NoMouseReplay);
+    }
     if (watched == mMenu && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         // The menu is a popup: it takes the button's release, and the pointer's leaving.
         if (event->type() == QEvent::Hide)
