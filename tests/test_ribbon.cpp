@@ -129,9 +129,15 @@ private slots:
                     QTest::keyClick(menu, Qt::Key_C);
             }
         });
-        // Bounded: should nothing close, the loop is ended with a failure code.
-        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
-        QCOMPARE(QApplication::exec(), 0);
+        // Bounded: should nothing close, the loop is ended with a failure code; by a
+        // timer of this row's own, which no later row's loop can meet.
+        QTimer bound;
+        bound.setSingleShot(true);
+        connect(&bound, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+        bound.start(5000);
+        const int status = QApplication::exec();
+        bound.stop();
+        QCOMPARE(status, 0);
         QVERIFY(!mWindow->isVisible());
         QVERIFY(!QApplication::activePopupWidget());
     }
