@@ -472,8 +472,10 @@ private slots:
 
     void launchesOpenTheirTargets_data()
     {
-        const QString help = QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                             "/../share/doc/zembrot/zembrot-help.html");
+        // Where the build puts the document beside the program, by its full path in the
+        // system's own form (on Windows, with backslashes).
+        const QString help = QDir::toNativeSeparators(QDir::cleanPath(
+            QCoreApplication::applicationDirPath() + "/" ZEMBROT_HELP_DOCUMENT_PLACE));
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("show");
