@@ -52,8 +52,7 @@ done
 mkdir -p "$WINEPREFIX"
 "$wineserver" -p
 timeout 300 "$wine" wineboot -i
-# Those labelled wine_unsettled do not hold under Wine yet (tests/windows/CMakeLists.txt).
-ctest --test-dir "$build" --output-on-failure --timeout 300 -LE wine_unsettled
+ctest --test-dir "$build" --output-on-failure --timeout 300
 
 step "the installer under Wine"
 # In a prefix of its own: installs, starts and closes, uninstalls, finds nothing left.
