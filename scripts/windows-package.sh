@@ -7,7 +7,8 @@
 #
 # writes OUT_DIR/zembrot-<version>-win64-setup.exe (packaging/windows/zembrot.nsi, with
 # ICON, the program's .ico, as its icon when given) and OUT_DIR/zembrot-<version>-win64.zip
-# (the folder's files under Zembrot/). The setup program installs, and its uninstaller
+# (the folder's files under Zembrot/); win32 in both names, and a 32-bit setup program,
+# when zembrot.exe is a 32-bit program. The setup program installs, and its uninstaller
 # removes, exactly the files the folder holds now: their lists are made here each time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,8 +35,16 @@ company=$(sed -n 's/^set(ZEMBROT_COMPANY_NAME "\(.*\)")$/\1/p' packaging/CMakeLi
 [ -n "$version" ] || die "no four-part project version in CMakeLists.txt"
 [ -n "$company" ] || die "no ZEMBROT_COMPANY_NAME in packaging/CMakeLists.txt"
 short=${version%.*}
-setup="$out/zembrot-$short-win64-setup.exe"
-archive="$out/zembrot-$short-win64.zip"
+
+# 64 or 32 bits, as the program is built: the machine field of its PE header.
+le() { od -An -tu"$2" -j"$1" -N"$2" "$deploy/zembrot.exe" 2>/dev/null | tr -d ' '; }
+case "$(le $(($(le 60 4) + 4)) 2)" in
+    34404) bits=64 ;;  # 0x8664, x86-64
+    332) bits=32 ;;    # 0x14c, i386
+    *) die "zembrot.exe is neither an x86-64 nor an i386 Windows program" ;;
+esac
+setup="$out/zembrot-$short-win$bits-setup.exe"
+archive="$out/zembrot-$short-win$bits.zip"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -89,6 +98,7 @@ defines=(
     "-DZEMBROT_COMPANY=$company"
     "-DZEMBROT_GENERATED=$work"
     "-DZEMBROT_OUTFILE=$setup"
+    "-DZEMBROT_BITS=$bits"
 )
 [ -z "$icon" ] || defines+=("-DZEMBROT_ICON=$icon")
 makensis -V2 -INPUTCHARSET UTF8 "${defines[@]}" "$root/packaging/windows/zembrot.nsi"

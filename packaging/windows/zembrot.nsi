@@ -1,4 +1,4 @@
-; Zembrot's setup program for 64-bit Windows. scripts/windows-package.sh builds it with
+; Zembrot's setup program for Windows. scripts/windows-package.sh builds it with
 ; makensis from a deploy folder and passes:
 ;   ZEMBROT_VERSION      the project's version, major.minor.patch.build (2.0.1.0)
 ;   ZEMBROT_COMPANY      the maker's name, as the program's version block has it
@@ -8,6 +8,8 @@
 ;                                       for each subfolder, deepest first
 ;                          size.nsh     ZEMBROT_FILES_KB, the files' size in KiB
 ;   ZEMBROT_OUTFILE      the setup program to write
+;   ZEMBROT_BITS         64 or 32, as zembrot.exe is built: the setup program is the
+;                        same, installing where Windows keeps programs of that kind
 ;   ZEMBROT_ICON         (optional) the program's .ico, for the setup and uninstaller
 ; The uninstaller removes only what these lists name, so files a user put in the
 ; program's folder stay, and so does the folder with them.
@@ -21,13 +23,22 @@
 !insertmacro Required ZEMBROT_COMPANY
 !insertmacro Required ZEMBROT_GENERATED
 !insertmacro Required ZEMBROT_OUTFILE
+!insertmacro Required ZEMBROT_BITS
 !searchparse "${ZEMBROT_VERSION}" "" VERSION_MAJOR "." VERSION_MINOR "." VERSION_PATCH "."
 !define VERSION_SHORT "${VERSION_MAJOR}.${VERSION_MINOR}.${VERSION_PATCH}"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Zembrot"
 !define UNINSTALLER "uninstall.exe"
 !include "${ZEMBROT_GENERATED}\size.nsh"
 
-Target amd64-unicode
+!if ${ZEMBROT_BITS} == 64
+  Target amd64-unicode
+  !define PROGRAM_FILES "$PROGRAMFILES64"
+!else if ${ZEMBROT_BITS} == 32
+  Target x86-unicode
+  !define PROGRAM_FILES "$PROGRAMFILES"
+!else
+  !error "ZEMBROT_BITS is 64 or 32"
+!endif
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 ManifestDPIAware true
@@ -35,7 +46,7 @@ ManifestSupportedOS all
 
 Name "Zembrot"
 OutFile "${ZEMBROT_OUTFILE}"
-InstallDir "$PROGRAMFILES64\Zembrot"
+InstallDir "${PROGRAM_FILES}\Zembrot"
 BrandingText "Zembrot ${VERSION_SHORT}"
 
 VIProductVersion "${ZEMBROT_VERSION}"
@@ -61,11 +72,12 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (C) ${ZEMBROT_COMPANY}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
-; The shortcut goes to every user's Start menu, the uninstall entry to the 64-bit view
-; of the registry: the program is installed for the machine, not for one user.
+; The shortcut goes to every user's Start menu, the uninstall entry to the registry's
+; view for programs of the setup's width: the program is installed for the machine, not
+; for one user.
 !macro MachineWide
   SetShellVarContext all
-  SetRegView 64
+  SetRegView ${ZEMBROT_BITS}
 !macroend
 
 Function .onInit
