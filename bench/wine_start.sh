@@ -32,7 +32,6 @@ for tool in xev xdotool; do
     command -v "$tool" >/dev/null || die "no $tool (Debian packages x11-utils, xdotool)"
 done
 
-unset QT_QPA_PLATFORM
 xev=""
 stamper=""
 program=""

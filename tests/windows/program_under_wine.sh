@@ -32,8 +32,6 @@ for tool in xdotool import od awk; do
     command -v "$tool" >/dev/null || die "no $tool: bash scripts/deps.sh xdotool imagemagick"
 done
 
-# Qt's default platform on Windows; the offscreen one, if the caller's is, hangs there.
-unset QT_QPA_PLATFORM
 watcher=""
 app=""
 child_pid=""

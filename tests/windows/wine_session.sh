@@ -11,6 +11,9 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 [ -x "$wine" ] || die "no 64-bit Wine ($wine): bash scripts/deps.sh wine64"
 export WINEDEBUG=-all WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# Qt's own platform on Windows: Wine keeps the host's QT_ variables from Windows programs
+# and passes on only WINEQT_ ones, under their QT_ names.
+unset WINEQT_QPA_PLATFORM
 wine_xvfb=""
 wine_own_server=""
 
