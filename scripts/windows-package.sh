@@ -10,6 +10,8 @@
 # (the folder's files under Zembrot/); win32 in both names, and a 32-bit setup program,
 # when zembrot.exe is a 32-bit program. The setup program installs, and its uninstaller
 # removes, exactly the files the folder holds now: their lists are made here each time.
+# The folder's licenses/README.txt, the index of the licence notices (cmake/Notices.cmake),
+# is the setup program's first page; a folder without it is not packed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -20,6 +22,7 @@ die() { echo "windows-package: $*" >&2; exit 1; }
 deploy=$(cd "$1" && pwd -P)
 case "$deploy" in *\"*) die "makensis cannot read from a path with a quote: $deploy" ;; esac
 [ -f "$deploy/zembrot.exe" ] || die "$deploy holds no zembrot.exe"
+[ -f "$deploy/licenses/README.txt" ] || die "$deploy holds no licence notices (licenses/README.txt)"
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
 icon=""
@@ -93,12 +96,17 @@ for ((i = ${#dirs[@]} - 1; i >= 0; i--)); do
 done
 echo "!define ZEMBROT_FILES_KB $(((bytes + 1023) / 1024))" >"$work/size.nsh"
 
+# The notices' index for the setup program's page: NSIS reads a text file as UTF-8 only
+# with a byte order mark; the page shows it as a Windows text file, lines ending in CR LF.
+{ printf '\xef\xbb\xbf'; sed 's/\r$//; s/$/\r/' "$deploy/licenses/README.txt"; } >"$work/notices.txt"
+
 defines=(
     "-DZEMBROT_VERSION=$version"
     "-DZEMBROT_COMPANY=$company"
     "-DZEMBROT_GENERATED=$work"
     "-DZEMBROT_OUTFILE=$setup"
     "-DZEMBROT_BITS=$bits"
+    "-DZEMBROT_NOTICES=$work/notices.txt"
 )
 [ -z "$icon" ] || defines+=("-DZEMBROT_ICON=$icon")
 makensis -V2 -INPUTCHARSET UTF8 "${defines[@]}" "$root/packaging/windows/zembrot.nsi"

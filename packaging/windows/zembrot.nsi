@@ -10,6 +10,8 @@
 ;   ZEMBROT_OUTFILE      the setup program to write
 ;   ZEMBROT_BITS         64 or 32, as zembrot.exe is built: the setup program is the
 ;                        same, installing where Windows keeps programs of that kind
+;   ZEMBROT_NOTICES      the index of the licence notices (licenses\README.txt of the
+;                        folder, as UTF-8 with a byte order mark), shown before installing
 ;   ZEMBROT_ICON         (optional) the program's .ico, for the setup and uninstaller
 ; The uninstaller removes only what these lists name, so files a user put in the
 ; program's folder stay, and so does the folder with them.
@@ -24,6 +26,7 @@
 !insertmacro Required ZEMBROT_GENERATED
 !insertmacro Required ZEMBROT_OUTFILE
 !insertmacro Required ZEMBROT_BITS
+!insertmacro Required ZEMBROT_NOTICES
 !searchparse "${ZEMBROT_VERSION}" "" VERSION_MAJOR "." VERSION_MINOR "." VERSION_PATCH "."
 !define VERSION_SHORT "${VERSION_MAJOR}.${VERSION_MINOR}.${VERSION_PATCH}"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Zembrot"
@@ -65,6 +68,14 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (C) ${ZEMBROT_COMPANY}"
   !define MUI_UNICON "${ZEMBROT_ICON}"
 !endif
 !define MUI_ABORTWARNING
+; The licence notices, to read: a Next button and nothing to accept. A silent install
+; (/S) shows no page.
+!define MUI_PAGE_HEADER_TEXT "Licence notices"
+!define MUI_PAGE_HEADER_SUBTEXT "Zembrot and the parts it carries, with their licences."
+!define MUI_LICENSEPAGE_TEXT_TOP "Zembrot carries these parts, each under its licence:"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "The licence texts are installed with the program, in its licenses folder. Click Next to continue."
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!insertmacro MUI_PAGE_LICENSE "${ZEMBROT_NOTICES}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
