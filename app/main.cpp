@@ -4,6 +4,7 @@
 
 int main(int argc, char *argv[])
 {
+    platform::restrictLibrarySearch();
     if (platform::runsWithBorrowedRights())
         return platform::refuseBorrowedRights();
     if (const auto status = zembrot::CommandLine::read(argc, argv).finish())

@@ -102,6 +102,14 @@ std::string toolHelpModule();
 // afresh. For tests that need the unavailable case; an empty name restores the default.
 void setToolHelpModule(const std::string &name);
 
+// Lets the process load libraries named without a folder from the system's own folder
+// only, never from the program's folder or the current one, where a download may have
+// been put beside a library of the same name. The first call at start, before anything
+// loads a library. On Windows SetDefaultDllDirectories with the system folder; Linux
+// binds its modules by full path from places it checks (toolHelpModule), so nothing
+// is done there. False where the system would not take the restriction.
+bool restrictLibrarySearch();
+
 // Whether the program runs with rights borrowed from another user or group: started
 // set-user-ID or set-group-ID, so that its real and effective user or group differ.
 // Such a program could end processes its user may not, so it must not start. Always

@@ -10,6 +10,11 @@
 
 namespace platform {
 
+bool restrictLibrarySearch()
+{
+    return true;
+}
+
 bool runsWithBorrowedRights()
 {
     // The kernel's secure-execution flag also covers file capabilities (CAP_KILL would
