@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and its tests need, only those
-# that are missing. Uses sudo when not run as root.
+# that are missing. Uses sudo when not run as root. A package named with an architecture
+# (wine32:i386) adds that architecture to dpkg first where it is not yet there.
 set -euo pipefail
 
 packages=(
@@ -30,6 +31,15 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"
 fi
+native="$(dpkg --print-architecture)"
+for p in "${missing[@]}"; do
+    arch="${p##*:}"
+    [ "$arch" != "$p" ] && [ "$arch" != "$native" ] || continue
+    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+        echo "Adding the $arch architecture for $p"
+        $sudo dpkg --add-architecture "$arch"
+    fi
+done
 echo "Installing: ${missing[*]}"
 $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
