@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -210,6 +211,67 @@ TEST(Snapshot, ListsEveryProcessOnceWithAWholeRecord)
     EXPECT_EQ(self, 1);
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "an identifier listed twice";
+}
+
+// The record as the system's kernel32 writes it for this program: 296 bytes for a 32-bit
+// one, 304 for a 64-bit one, where the heap identifier is pointer-wide.
+constexpr std::size_t kRecordSize = sizeof(void *) == 4 ? 296 : 304;
+static_assert(sizeof(PROCESSENTRY32) == kRecordSize);
+
+TEST(Snapshot, TheSystemWritesNoByteBeyondTheRecord)
+{
+    constexpr std::size_t kGuard = 64;
+    alignas(PROCESSENTRY32) unsigned char buffer[kRecordSize + kGuard];
+    std::memset(buffer, 0xAB, sizeof buffer);
+    auto *entry = reinterpret_cast<PROCESSENTRY32 *>(buffer);
+    entry->dwSize = kRecordSize;
+    const auto guardIntact = [&] {
+        return std::all_of(buffer + kRecordSize, buffer + sizeof buffer,
+                           [](unsigned char b) { return b == 0xAB; });
+    };
+
+    const HANDLE shot = toolhelp::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    ASSERT_NE(shot, INVALID_HANDLE_VALUE);
+    ASSERT_NE(shot, HANDLE{});
+    int records = 0;
+    bool self = false;
+    for (BOOL more = toolhelp::Process32First(shot, entry); more;
+         more = toolhelp::Process32Next(shot, entry)) {
+        ++records;
+        EXPECT_EQ(entry->dwSize, kRecordSize);
+        EXPECT_TRUE(guardIntact()) << "after record " << records;
+        self = self || entry->th32ProcessID == ::GetCurrentProcessId();
+    }
+    ::CloseHandle(shot);
+    EXPECT_GT(records, 1);
+    EXPECT_TRUE(self);
+}
+
+// A 32-bit program on 64-bit Windows (WoW64) lists the system's 64-bit processes too,
+// each with a whole record. Under a 64-bit Wine prefix those are Wine's own services.
+TEST(Snapshot, ListsSixtyFourBitProcessesFromAThirtyTwoBitOne)
+{
+    BOOL wow64 = FALSE;
+    if (!::IsWow64Process(::GetCurrentProcess(), &wow64) || !wow64)
+        GTEST_SKIP() << "not a 32-bit program on a 64-bit system";
+    std::vector<std::string> native;
+    pollUntil([&] {
+        native.clear();
+        for (const auto &e : snapshot()) {
+            const HANDLE process =
+                ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, e.th32ProcessID);
+            if (!process)
+                continue;
+            BOOL listedWow64 = TRUE;
+            if (::IsWow64Process(process, &listedWow64) && !listedWow64)
+                native.push_back(displayName(e));
+            ::CloseHandle(process);
+        }
+        return !native.empty();
+    });
+    ASSERT_FALSE(native.empty()) << "no 64-bit process listed";
+    for (const auto &name : native)
+        EXPECT_FALSE(name.empty()) << "a 64-bit process listed without its name";
 }
 
 TEST(Snapshot, RecordsWhenEachListedProcessWasCreated)
