@@ -1,10 +1,12 @@
-# Sourced by the scripts that drive Windows programs under 64-bit Wine on an X server,
-# after tests/wait_for.sh and with die and $work (a folder of the script's own) defined.
+# Sourced by the scripts that drive Windows programs under Wine on an X server (a 64-bit
+# prefix, in which 32-bit programs run too), after tests/wait_for.sh and with die and
+# $work (a folder of the script's own) defined.
 # Gives $wine and $wineserver, and:
 #   wine_display [own]  the caller's DISPLAY, or, when none is set or "own" is asked,
 #                       an Xvfb of its own on a display number it picks itself
-#   wine_prefix         the caller's WINEPREFIX (its wineserver left as it is), or a
-#                       prefix of its own in $work, made, with its wineserver kept running
+#   wine_prefix [dir]   the caller's WINEPREFIX (its wineserver left as it is), or a
+#                       prefix of its own in dir (by default in $work), made, with its
+#                       wineserver kept running
 #   wine_session_end    ends the wineserver and the Xvfb it started, by identifier; for
 #                       the caller's cleanup
 wine=/usr/lib/wine/wine64
@@ -31,7 +33,7 @@ wine_display() {
 
 wine_prefix() {
     [ -z "${WINEPREFIX:-}" ] || return 0
-    export WINEPREFIX="$work/prefix"
+    export WINEPREFIX="${1:-$work/prefix}"
     mkdir -p "$WINEPREFIX"
     "$wineserver" -p
     wine_own_server=1
