@@ -12,6 +12,11 @@
 # removes, exactly the files the folder holds now: their lists are made here each time.
 # The folder's licenses/README.txt, the index of the licence notices (cmake/Notices.cmake),
 # is the setup program's first page; a folder without it is not packed.
+#
+# The same folder gives the same bytes (scripts/reproducible.sh checks it): the files are
+# packed in name order, with the time SOURCE_DATE_EPOCH (by default the time of the
+# commit checked out) and fixed permissions, whenever, wherever and by whom they are
+# packed. OUT_DIR/SHA256SUMS lists the checksums of the two.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -20,7 +25,6 @@ die() { echo "windows-package: $*" >&2; exit 1; }
 [ "$#" -ge 2 ] && [ "$#" -le 3 ] || die "usage: $0 DEPLOY_DIR OUT_DIR [ICON]"
 [ -d "$1" ] || die "no deploy folder $1"
 deploy=$(cd "$1" && pwd -P)
-case "$deploy" in *\"*) die "makensis cannot read from a path with a quote: $deploy" ;; esac
 [ -f "$deploy/zembrot.exe" ] || die "$deploy holds no zembrot.exe"
 [ -f "$deploy/licenses/README.txt" ] || die "$deploy holds no licence notices (licenses/README.txt)"
 mkdir -p "$2"
@@ -49,8 +53,23 @@ esac
 setup="$out/zembrot-$short-win$bits-setup.exe"
 archive="$out/zembrot-$short-win$bits.zip"
 
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) \
+        || die "not in a git checkout: set SOURCE_DATE_EPOCH to the time to give the files"
+fi
+[[ "$SOURCE_DATE_EPOCH" =~ ^[0-9]+$ ]] || die "SOURCE_DATE_EPOCH is not seconds since 1970"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# What is packed is a copy of the folder, under Zembrot/ as the zip holds it, whose files
+# and folders all have the same time and the permissions a user's umask gives them
+# nowhere else: the setup program keeps each file's time, the zip its time and mode.
+stage="$work/stage/Zembrot"
+mkdir -p "$stage"
+cp -R "$deploy/." "$stage/"
+chmod -R u=rwX,go=rX "$stage"
+find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
 # Paths as NSIS strings, "$" doubled (NSIS's variable sign); none holds a quote.
 # installed <relative path>: where the file or folder is on the user's machine.
@@ -60,7 +79,7 @@ installed() { local p=${1//\$/\$\$}; p=${p//\//\\}; printf '"$INSTDIR%s"' "${p:+
 files=()
 dirs=()
 while IFS= read -r -d '' entry; do
-    rel=${entry#"$deploy"/}
+    rel=${entry#"$stage"/}
     # Refused here rather than by the setup program on the user's machine.
     case "${entry##*/}" in
         *[[:cntrl:]\"\<\>:\|?*\\]*) die "\"$rel\" cannot be a file name on Windows" ;;
@@ -72,7 +91,7 @@ while IFS= read -r -d '' entry; do
     else
         files+=("$rel")
     fi
-done < <(find "$deploy" -mindepth 1 -print0 | LC_ALL=C sort -z)
+done < <(find "$stage" -mindepth 1 -print0 | LC_ALL=C sort -z)
 clash=$(printf '%s\n' "${files[@]}" "${dirs[@]}" | sort -f | uniq -di)
 [ -z "$clash" ] || die "names that differ only in case, one file on Windows: $clash"
 
@@ -87,9 +106,9 @@ for rel in "${files[@]}"; do
         echo "SetOutPath $(installed "$dir")" >>"$work/files.nsh"
         outpath=$dir
     fi
-    echo "File $(source_file "$deploy/$rel")" >>"$work/files.nsh"
+    echo "File $(source_file "$stage/$rel")" >>"$work/files.nsh"
     echo "Delete $(installed "$rel")" >>"$work/unfiles.nsh"
-    bytes=$((bytes + $(stat -c %s "$deploy/$rel")))
+    bytes=$((bytes + $(stat -c %s "$stage/$rel")))
 done
 for ((i = ${#dirs[@]} - 1; i >= 0; i--)); do
     echo "RMDir $(installed "${dirs[i]}")" >>"$work/unfiles.nsh"
@@ -98,7 +117,7 @@ echo "!define ZEMBROT_FILES_KB $(((bytes + 1023) / 1024))" >"$work/size.nsh"
 
 # The notices' index for the setup program's page: NSIS reads a text file as UTF-8 only
 # with a byte order mark; the page shows it as a Windows text file, lines ending in CR LF.
-{ printf '\xef\xbb\xbf'; sed 's/\r$//; s/$/\r/' "$deploy/licenses/README.txt"; } >"$work/notices.txt"
+{ printf '\xef\xbb\xbf'; sed 's/\r$//; s/$/\r/' "$stage/licenses/README.txt"; } >"$work/notices.txt"
 
 defines=(
     "-DZEMBROT_VERSION=$version"
@@ -111,12 +130,11 @@ defines=(
 [ -z "$icon" ] || defines+=("-DZEMBROT_ICON=$icon")
 makensis -V2 -INPUTCHARSET UTF8 "${defines[@]}" "$root/packaging/windows/zembrot.nsi"
 
-# zip adds to an archive that exists: start from none. Through a link named Zembrot,
-# which zip follows, the files go in under that folder.
+# zip adds to an archive that exists: start from none. The entries in name order, with
+# no extra fields (owner, Unix times); zip writes times as local times, here UTC's.
 rm -f "$archive"
-mkdir "$work/stage"
-ln -s "$deploy" "$work/stage/Zembrot"
-(cd "$work/stage" && zip -q -r -X "$archive" Zembrot)
+(cd "$work/stage" && find Zembrot -print | LC_ALL=C sort | TZ=UTC zip -q -X -@ "$archive")
+(cd "$out" && sha256sum "${setup##*/}" "${archive##*/}" >SHA256SUMS)
 
 for f in "$setup" "$archive"; do
     size=$(stat -c %s "$f")
