@@ -11,6 +11,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
+# Every time the build writes is the commit's, so that the same commit gives the same
+# bytes (scripts/reproducible.sh).
+SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || true)}"
+[ -z "$SOURCE_DATE_EPOCH" ] || export SOURCE_DATE_EPOCH
 arch="${1:-x86_64}"
 case "$arch" in
     x86_64) compilers=g++-mingw-w64-x86-64-posix ;;
