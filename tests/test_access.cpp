@@ -12,6 +12,7 @@
 #include "GlowButton.h"
 #include "MenuItem.h"
 #include "ProcessListBox.h"
+#include "QuietExit.h"
 #include "TdlgMain.h"
 
 #include <QAccessible>
@@ -268,5 +269,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AccessTest)
+ZEMBROT_QTEST_MAIN(AccessTest)
 #include "test_access.moc"

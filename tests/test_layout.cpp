@@ -4,6 +4,7 @@
 #include "GlowButton.h"
 #include "LogoImage.h"
 #include "OfficeHint.h"
+#include "QuietExit.h"
 #include "StatusBar.h"
 #include "StyledPanel.h"
 #include "TdlgMain.h"
@@ -306,5 +307,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LayoutTest)
+ZEMBROT_QTEST_MAIN(LayoutTest)
 #include "test_layout.moc"

@@ -2,6 +2,7 @@
 // renderers the window uses, and of the sizes the window lays out.
 
 #include "PictureRenderer.h"
+#include "QuietExit.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -103,7 +104,9 @@ int main(int argc, char **argv)
     // No window is shown: offscreen, unless the run names a platform (Wine needs its own).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return quiet_exit::runThenAwaitThreads([&] {
+        QGuiApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        return RUN_ALL_TESTS();
+    });
 }

@@ -14,6 +14,7 @@
 #include "MenuItem.h"
 #include "OfficeHint.h"
 #include "ProcessListBox.h"
+#include "QuietExit.h"
 #include "Ribbon.h"
 #include "RibbonPage.h"
 #include "SvgPicture.h"
@@ -405,5 +406,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RibbonTest)
+ZEMBROT_QTEST_MAIN(RibbonTest)
 #include "test_ribbon.moc"

@@ -1,6 +1,7 @@
 // The texts the window derives: the clock, and the stored texts with their cipher.
 
 #include "ClockText.h"
+#include "QuietExit.h"
 #include "StoredTexts.h"
 #include "TextCipher.h"
 
@@ -92,5 +93,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TextsTest)
+ZEMBROT_QTEST_MAIN(TextsTest)
 #include "test_texts.moc"

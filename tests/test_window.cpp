@@ -11,6 +11,7 @@
 #include "OfficeHint.h"
 #include "ProcessListBox.h"
 #include "ProcessRows.h"
+#include "QuietExit.h"
 #include "StatusBar.h"
 #include "StoredTexts.h"
 #include "TdlgMain.h"
@@ -711,5 +712,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WindowTest)
+ZEMBROT_QTEST_MAIN(WindowTest)
 #include "test_window.moc"

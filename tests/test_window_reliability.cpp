@@ -11,6 +11,7 @@
 #include "GuardedIdentifiers.h"
 #include "ProcessListBox.h"
 #include "ProcessRows.h"
+#include "QuietExit.h"
 #include "TdlgMain.h"
 #include "platform/winapi.h"
 
@@ -357,9 +358,11 @@ namespace {
 
 int runTests(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    WindowReliabilityTest test;
-    return QTest::qExec(&test, argc, argv);
+    return quiet_exit::runThenAwaitThreads([&] {
+        QApplication app(argc, argv);
+        WindowReliabilityTest test;
+        return QTest::qExec(&test, argc, argv);
+    });
 }
 
 constexpr int kNoUnshare = 77;
