@@ -14,12 +14,12 @@ void installTahoma()
     static const bool installed = [] {
         if (QFontDatabase::hasFamily(kFamily))
             return true;
+        // A relative folder is the program's own; an absolute or resource (":/") one
+        // stands as it is.
         const QDir folder(QDir(QCoreApplication::applicationDirPath())
                               .absoluteFilePath(QStringLiteral(ZEMBROT_TAHOMA_DIR)));
-        bool added = false;
-        for (const char *file : {"tahoma.ttf", "tahomabd.ttf"})
-            added |= QFontDatabase::addApplicationFont(folder.filePath(QLatin1String(file))) >= 0;
-        return added;
+        return QFontDatabase::addApplicationFont(folder.filePath(QStringLiteral("tahoma.ttf"))) >=
+               0;
     }();
     (void)installed;
 }

@@ -6,9 +6,12 @@
 namespace fonts {
 
 // Makes Tahoma available to the application: the one the system knows, or else the
-// copy in the build's Tahoma folder: on Linux the one Debian's fonts-wine keeps outside
-// the font configuration's folders, on Windows the one the program carries beside it.
-// Safe to call more than once; without any Tahoma the families fall back.
+// regular face in the build's Tahoma folder: on Linux the one Debian's fonts-wine keeps
+// outside the font configuration's folders, on Windows the one compiled into the
+// program's resources. Only the regular face is added: the toolkit emboldens it where
+// bold is asked for, while the bold face's outlines draw hardly heavier than regular
+// (only its embedded bitmaps, at small sizes, are bold). Safe to call more than once;
+// without any Tahoma the families fall back.
 void installTahoma();
 
 // The window's font: Tahoma 8 points (11 pixels at 96 dots per inch).

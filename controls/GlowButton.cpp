@@ -7,9 +7,15 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 constexpr int kPicture = 32;
 constexpr int kMargin = 4;
+constexpr int kRightMargin = 2;
+// The texts' room at its widest still keeps a pixel clear of the picture.
+constexpr int kBesidePicture = kMargin + kPicture + 1;
+constexpr int kCaptionFlags = Qt::TextShowMnemonic | Qt::TextWordWrap | Qt::AlignHCenter;
 constexpr qreal kRadius = 3;
 // The glow's upper half ends here, as a share of the button's height.
 constexpr qreal kUpperShare = 0.42;
@@ -38,13 +44,50 @@ void GlowButton::bindTo(QAction *command)
 {
     setText(command->text());
     setAccessibleName(command->text());
+    growToTexts();
     connect(this, &QAbstractButton::clicked, command, [command] { command->trigger(); });
 }
 
 void GlowButton::setNotes(const QString &notes)
 {
     mNotes = notes;
+    growToTexts();
     update();
+}
+
+// The widest line of the caption, wrapped as in the room at its usual width, and of the
+// notes.
+int GlowButton::textWidth() const
+{
+    const QRect usual(0, 0, width() - kMargin - kPicture - kMargin - kRightMargin, height());
+    int widest = QFontMetrics(font()).boundingRect(usual, kCaptionFlags, text()).width();
+    if (!mNotes.isEmpty())
+        widest = std::max(
+            widest,
+            QFontMetrics(fonts::tahoma(9)).boundingRect(usual, Qt::AlignHCenter, mNotes).width());
+    return widest;
+}
+
+QRect GlowButton::textRoom() const
+{
+    QRect room(kMargin + kPicture + kMargin, 0,
+               width() - kMargin - kPicture - kMargin - kRightMargin, height());
+    const int shortfall = textWidth() - room.width();
+    if (shortfall > 0) {
+        // As wide as the text, about the same middle, within the space beside the picture.
+        room.adjust(-shortfall / 2, 0, shortfall - shortfall / 2, 0);
+        if (room.right() >= width())
+            room.translate(width() - 1 - room.right(), 0);
+        room.setLeft(std::max(room.left(), kBesidePicture));
+    }
+    return room;
+}
+
+void GlowButton::growToTexts()
+{
+    const int needed = kBesidePicture + textWidth();
+    if (needed > width())
+        resize(needed, height());
 }
 
 void GlowButton::paintEvent(QPaintEvent *)
@@ -109,10 +152,9 @@ void GlowButton::paintPicture(QPainter &painter) const
 void GlowButton::paintTexts(QPainter &painter) const
 {
     const RibbonPalette &palette = mStyler.palette();
-    const int left = kMargin + kPicture + kMargin;
-    const QRect area(left, 0, width() - left - 2, height());
+    const QRect area = textRoom();
     const QFontMetrics captionMetrics(font());
-    const int flags = Qt::TextShowMnemonic | Qt::TextWordWrap | Qt::AlignHCenter;
+    const int flags = kCaptionFlags;
     QRect caption = captionMetrics.boundingRect(area, flags, text());
     QRect notes;
     if (!mNotes.isEmpty())

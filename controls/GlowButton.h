@@ -10,7 +10,6 @@
 #include "Styler.h"
 #include "SvgPicture.h"
 
-
 class QAction;
 class GlowButton : public HotButton {
     Q_OBJECT
@@ -35,6 +34,13 @@ public:
     void setNotes(const QString &notes);
     QString notes() const { return mNotes; }
 
+    // The room the caption and the notes are centred in, right of the picture, clear of
+    // it and of the right edge by small margins. Where a line needs more (a system's
+    // font drawing it wider), the room is as wide as that line, taken from those margins;
+    // where even the whole space beside the picture is too narrow, the caption or notes,
+    // once set, grow the button to the right. Never cut.
+    QRect textRoom() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -42,6 +48,8 @@ private:
     void paintGlow(QPainter &painter) const;
     void paintPicture(QPainter &painter) const;
     void paintTexts(QPainter &painter) const;
+    int textWidth() const;
+    void growToTexts();
     PictureRenderer *currentPicture() const;
 
     const RibbonStyler &mStyler;

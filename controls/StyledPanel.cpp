@@ -44,3 +44,12 @@ QLabel *windowColourLabel(const QString &text, QWidget *parent)
     label->setBackgroundRole(QPalette::Base);
     return label;
 }
+
+QLabel *grownToText(QLabel *label, Qt::Alignment anchor)
+{
+    const QRect place = label->geometry();
+    const QSize size = place.size().expandedTo(label->sizeHint());
+    const int left = anchor & Qt::AlignRight ? place.x() + place.width() - size.width() : place.x();
+    label->setGeometry(left, place.y(), size.width(), size.height());
+    return label;
+}

@@ -44,3 +44,9 @@ void setTextColour(QWidget *widget, const QColor &colour);
 
 // A label of the working panel: Tahoma 12 px bold, on the window colour.
 QLabel *windowColourLabel(const QString &text, QWidget *parent);
+
+// Where label's text needs more room than its place gives (a system's font drawing it
+// wider or taller), grows label to what the text needs, as an autosized label would,
+// keeping its top and the edge it is anchored at (Qt::AlignLeft or Qt::AlignRight).
+// A text that fits leaves the label as it is. Returns label.
+QLabel *grownToText(QLabel *label, Qt::Alignment anchor = Qt::AlignLeft);

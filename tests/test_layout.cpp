@@ -1,6 +1,7 @@
 // The window's controls stand at their places, with their texts, hints and tab order.
 
 #include "Application.h"
+#include "Fonts.h"
 #include "GlowButton.h"
 #include "LogoImage.h"
 #include "OfficeHint.h"
@@ -8,11 +9,36 @@
 #include "StatusBar.h"
 #include "StyledPanel.h"
 #include "TdlgMain.h"
+#include "ToolBar.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+// How far the text's pixels stand from the background's, summed: more for bolder text.
+double inkOf(const QImage &image)
+{
+    const int background = qGray(image.pixel(0, 0));
+    double ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qAbs(background - qGray(image.pixel(x, y)));
+    return ink;
+}
+
+// The rectangle a label's text takes, laid out as the label lays it out.
+QRect textOf(const QLabel *label)
+{
+    return label->fontMetrics().boundingRect(label->contentsRect(), int(label->alignment()),
+                                             label->text());
+}
+
+} // namespace
 
 class LayoutTest : public QObject {
     Q_OBJECT
@@ -130,7 +156,11 @@ private slots:
         QFETCH(QRect, place);
         QWidget *widget = child(name);
         QCOMPARE(widget->parentWidget()->objectName(), parent);
-        QCOMPARE(widget->geometry(), place);
+        // A label is larger only where the system's font draws its text larger.
+        QRect expected = place;
+        if (auto *label = qobject_cast<QLabel *>(widget); label && !label->text().isEmpty())
+            expected.setSize(place.size().expandedTo(textOf(label).size()));
+        QCOMPARE(widget->geometry(), expected);
     }
 
     void captionLabelsEndAtTheValueColumn_data()
@@ -170,9 +200,11 @@ private slots:
         if (name == "Label1") {
             QCOMPARE(label->x(), 24);
         } else {
-            QCOMPARE(label->height(), 14);
+            QCOMPARE(label->height(), std::max(14, textOf(label).height()));
             QCOMPARE(label->x() + label->width(), 116);
-            QCOMPARE(label->width(), label->fontMetrics().horizontalAdvance(text));
+            // As wide as its text as drawn, a bold last letter's overhang included.
+            QCOMPARE(label->width(),
+                     std::max(label->fontMetrics().horizontalAdvance(text), textOf(label).width()));
         }
     }
 
@@ -233,6 +265,85 @@ private slots:
         for (const auto &command : commands)
             QCOMPARE(child<QObject>("ActionList1")->findChild<QAction *>(command[0])->text(),
                      QString::fromLatin1(command[1]));
+    }
+
+    // Every quoted text of the window is drawn whole within its control, whatever width
+    // the system's font gives it: never cut at an edge.
+    void quotedTextsFitTheirControls_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name :
+             {"Label6",          "Label3",          "Label1",       "Flagslbl",
+              "ucountlbl",       "procidlbl",       "heaplbl",      "modlbl",
+              "threadlbl",       "parentlbl",       "priolbl",      "StatusPanel0",
+              "gbtnRefreshList", "gbtnKillProcess", "gbtnHelp",     "AdvGlowButton4",
+              "gbtnInternet",    "AdvToolBar1",     "AdvToolBar12", "AdvSmoothPanel1"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void quotedTextsFitTheirControls()
+    {
+        QFETCH(QString, name);
+        QWidget *widget = child(name);
+        const auto within = [](const QRect &room, const QRect &text) {
+            return QStringLiteral("text %1,%2 %3x%4 in room %5,%6 %7x%8")
+                .arg(text.x())
+                .arg(text.y())
+                .arg(text.width())
+                .arg(text.height())
+                .arg(room.x())
+                .arg(room.y())
+                .arg(room.width())
+                .arg(room.height())
+                .toLocal8Bit();
+        };
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            QVERIFY(!label->text().isEmpty());
+            const QRect text = textOf(label);
+            QVERIFY2(label->contentsRect().contains(text),
+                     within(label->contentsRect(), text).constData());
+        } else if (auto *button = qobject_cast<GlowButton *>(widget)) {
+            const QRect room = button->textRoom();
+            // Beside the picture, within the button.
+            QVERIFY2(room.left() > GlowButton::kPictureCentre + 16 && button->rect().contains(room),
+                     within(button->rect(), room).constData());
+            const QRect caption = button->fontMetrics().boundingRect(
+                room, Qt::TextShowMnemonic | Qt::TextWordWrap | Qt::AlignHCenter, button->text());
+            QVERIFY2(caption.width() <= room.width(), within(room, caption).constData());
+            int height = caption.height();
+            if (!button->notes().isEmpty()) {
+                const QRect notes = QFontMetrics(fonts::tahoma(9))
+                                        .boundingRect(room, Qt::AlignHCenter, button->notes());
+                QVERIFY2(notes.width() <= room.width(), within(room, notes).constData());
+                height += notes.height();
+            }
+            QVERIFY2(height <= room.height(), within(room, caption).constData());
+        } else if (auto *toolBar = qobject_cast<ToolBar *>(widget)) {
+            const QRect band = toolBar->captionBand();
+            const QRect text =
+                toolBar->fontMetrics().boundingRect(band, Qt::AlignCenter, toolBar->caption());
+            QVERIFY2(band.contains(text), within(band, text).constData());
+        } else {
+            auto *panel = qobject_cast<StyledPanel *>(widget);
+            QVERIFY(panel);
+            const int width = QFontMetrics(fonts::tahoma(16)).horizontalAdvance(panel->caption());
+            QVERIFY2(width <= panel->width(), qPrintable(QString::number(width)));
+        }
+    }
+
+    // Where the look asks for bold, the text carries clearly more ink than the same lines
+    // in the regular face: a bold that draws like the regular one fails.
+    void boldTextsDrawBold()
+    {
+        auto *label = child<QLabel>("Label6");
+        QLabel regular(label->text());
+        regular.setFont(fonts::tahoma(12));
+        regular.setPalette(label->palette());
+        regular.setAutoFillBackground(true);
+        regular.setBackgroundRole(label->backgroundRole());
+        regular.resize(label->size());
+        const double ratio = inkOf(label->grab().toImage()) / inkOf(regular.grab().toImage());
+        qInfo("Label6's ink against the same lines in regular: %.2f", ratio);
+        QVERIFY2(ratio >= 1.3, qPrintable(QString::number(ratio)));
     }
 
     // Maroon bold text on the button face, as the label draws it.

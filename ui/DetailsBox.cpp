@@ -57,6 +57,7 @@ void DetailsBox::createLabels()
         caption->setObjectName(QLatin1String(row.captionName));
         const int width = caption->fontMetrics().horizontalAdvance(caption->text());
         caption->setGeometry(kCaptionRight - width, row.captionTop, width, kCaptionHeight);
+        grownToText(caption, Qt::AlignRight);
 
         auto *value = new QLabel(this);
         value->setObjectName(QLatin1String(row.valueName));
