@@ -84,11 +84,15 @@ std::optional<int> CommandLine::finish() const
     return std::nullopt;
 }
 
-QtArguments::QtArguments(const char *program)
-    : mProgram(program && *program ? program : "zembrot")
+QtArguments::QtArguments(const char *program, const char *platform)
+    : mProgram(program && *program ? program : "zembrot"), mPlatform(platform ? platform : "")
 {
     argv[0] = mProgram.data();
-    argv[1] = nullptr;
+    if (!mPlatform.empty()) {
+        argv[argc++] = mPlatformOption.data();
+        argv[argc++] = mPlatform.data();
+    }
+    argv[argc] = nullptr;
 }
 
 std::optional<int> StartGuard::withoutDisplay()

@@ -25,15 +25,18 @@ struct CommandLine {
     std::optional<int> finish() const;
 };
 
-// The program name alone, as the argument vector Qt is given; stays valid for as long
-// as the application object that took it.
+// The program name alone, as the argument vector Qt is given, or with the platform the
+// program itself chose for Qt where it gives one ("-platform" and its value); stays valid
+// for as long as the application object that took it.
 struct QtArguments {
-    explicit QtArguments(const char *program);
+    explicit QtArguments(const char *program, const char *platform = nullptr);
     int argc = 1;
-    char *argv[2] = {};
+    char *argv[4] = {};
 
 private:
     std::string mProgram;
+    std::string mPlatformOption = "-platform";
+    std::string mPlatform;
 };
 
 // While one exists, a fatal message of the toolkit (no display could be opened, no

@@ -19,7 +19,7 @@
 
 namespace zembrot {
 
-int runWindow(const char *program)
+int runWindow(const char *program, const char *platform)
 {
     // The first list is made on a thread of its own while the toolkit starts and the
     // window is built. It waits for the read begun at launch instead of reading along,
@@ -40,7 +40,7 @@ int runWindow(const char *program)
     fontConfiguration = onOwnThread([] { FcInit(); });
 #endif
 
-    QtArguments qtArguments(program);
+    QtArguments qtArguments(program, platform);
     auto guard = std::make_optional<StartGuard>();
     QApplication application(qtArguments.argc, qtArguments.argv);
     guard.reset();

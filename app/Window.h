@@ -6,10 +6,10 @@
 
 namespace zembrot {
 
-// Starts the toolkit with an argument vector of program alone, shows the main window
-// and runs until it closes; the exit status. Ends the program with status 1 when no
-// display can be reached.
-int runWindow(const char *program);
+// Starts the toolkit with an argument vector of program alone (and platform, where given,
+// as the toolkit's platform and its options), shows the main window and runs until it
+// closes; the exit status. Ends the program with status 1 when no display can be reached.
+int runWindow(const char *program, const char *platform = nullptr);
 
 // Runs the window from its library: loads it (from beside the program or ../lib/zembrot/,
 // as the ToolHelp module) and calls its runWindow. When it cannot be loaded, says so in

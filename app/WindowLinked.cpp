@@ -1,12 +1,49 @@
 #include "Window.h"
 
+#include <cstdlib>
+#include <cwchar>
+
+#include <windows.h>
+
 namespace zembrot {
+namespace {
+
+int CALLBACK noteFamily(const LOGFONTW *, const TEXTMETRICW *, DWORD, LPARAM found)
+{
+    *reinterpret_cast<bool *>(found) = true;
+    return 0;
+}
+
+// Whether the system has a Tahoma of its own, as every Windows has; Wine has none. With no
+// screen to ask, it is taken to have one.
+bool systemHasTahoma()
+{
+    HDC screen = ::GetDC(nullptr);
+    if (!screen)
+        return true;
+    LOGFONTW family{};
+    family.lfCharSet = DEFAULT_CHARSET;
+    std::wcscpy(family.lfFaceName, L"Tahoma");
+    bool found = false;
+    ::EnumFontFamiliesExW(screen, &family, noteFamily, reinterpret_cast<LPARAM>(&found), 0);
+    ::ReleaseDC(nullptr, screen);
+    return found;
+}
+
+} // namespace
 
 // Where there is no early read to overlap with the toolkit's loading (Windows), the
 // window is linked in and run directly.
+//
+// Where the system has no Tahoma, the window draws with the copy it carries, and then
+// through Qt's FreeType engine, as on Linux: the system's own text drawing (Wine's GDI)
+// breaks that face's strokes at 16 and 9 pixels and draws its bold wider. A system with
+// a Tahoma of its own keeps Qt's default engine, and QT_QPA_PLATFORM, where set, Qt's.
 int startWindow(const char *program)
 {
-    return runWindow(program);
+    const bool platformChosen = std::getenv("QT_QPA_PLATFORM") != nullptr;
+    return runWindow(program,
+                     platformChosen || systemHasTahoma() ? nullptr : "windows:fontengine=freetype");
 }
 
 } // namespace zembrot
