@@ -6,9 +6,16 @@
 #   scripts/qt-windows.sh [x86_64|i686]      prints the Qt prefix on its last line
 #
 # Core, Gui, Widgets, Test, the windows platform plugin, the vista style and the JPEG
-# reader: shared, release, no OpenGL, with Qt's bundled zlib, libpng, libjpeg,
+# reader: static, release, optimised for size with every function and datum in a
+# section of its own (so a program's link keeps only what it reaches), the compiler's
+# runtime linked statically, no OpenGL, with Qt's bundled zlib, libpng, libjpeg,
 # FreeType, HarfBuzz, PCRE2. The source is fetched through a private apt sources list
 # and state folder, so the machine's apt configuration is left as it is.
+#
+# Beside the libraries, the prefix's legal/ folder keeps what the program's notices are
+# made from: the source package's name and version, its licence texts, every
+# qt_attribution.json with the licence files it names, our patches, and the list of
+# the source files this build compiled.
 set -euo pipefail
 arch="${1:-x86_64}"
 case "$arch" in
@@ -29,7 +36,10 @@ upstream="${upstream%%-*}"
 # configuration of 6.4 needs to build for Windows at all.
 patches=("$root"/scripts/qt-windows-patches/*.patch)
 options=(
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DFEATURE_static_runtime=ON
+    -DFEATURE_optimize_size=ON -DFEATURE_gc_binaries=ON
+    "-DCMAKE_C_FLAGS=-ffunction-sections -fdata-sections"
+    "-DCMAKE_CXX_FLAGS=-ffunction-sections -fdata-sections"
     -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_BENCHMARKS=OFF
     -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF
     -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF
@@ -43,6 +53,14 @@ options=(
     # 6.4 compiles the DirectWrite font database of the windows plugin only with Direct2D.
     -DFEATURE_direct2d=ON -DFEATURE_direct2d1_1=OFF
     -DFEATURE_androiddeployqt=OFF -DFEATURE_qmake=OFF
+    # What the program never uses and a static link could still reach through a table.
+    -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF
+    -DFEATURE_textmarkdownwriter=OFF -DFEATURE_calendarwidget=OFF -DFEATURE_colordialog=OFF
+    -DFEATURE_fontdialog=OFF -DFEATURE_wizard=OFF -DFEATURE_mdiarea=OFF -DFEATURE_dial=OFF
+    -DFEATURE_lcdnumber=OFF -DFEATURE_undoview=OFF -DFEATURE_movie=OFF -DFEATURE_pdf=OFF
+    -DFEATURE_imageformat_ppm=OFF -DFEATURE_imageformat_xbm=OFF -DFEATURE_sessionmanager=OFF
+    -DFEATURE_mimetype=OFF -DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF
+    -DFEATURE_style_stylesheet=OFF
 )
 key="$(printf '%s\n' "$debversion" "$arch" "${options[@]}" \
     | cat - "$root/cmake/toolchains/mingw-common.cmake" "$root/cmake/toolchains/mingw-$arch.cmake" \
@@ -104,17 +122,44 @@ for patch in "${patches[@]}"; do
 done
 flock -u 8
 
+# A build folder left by an interrupted run is taken up where it stopped.
 build="$cache/build-$arch-$key"
-rm -rf "$build" "$prefix"
+rm -rf "$prefix"
 start=$(date +%s)
 cmake -S "$src" -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-$arch.cmake" -DZEMBROT_MINGW_STATIC=OFF \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-$arch.cmake" -DZEMBROT_MINGW_STATIC=ON \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >"$cache/configure-$arch.log" 2>&1 \
     || { tail -n 40 "$cache/configure-$arch.log" >&2; exit 1; }
 cmake --build "$build" --parallel "$(nproc)" >"$cache/build-$arch.log" 2>&1 \
     || { grep -B2 -A20 -m3 'FAILED\|error:' "$cache/build-$arch.log" >&2; exit 1; }
 cmake --install "$build" >/dev/null
+
+# What the notices are made from, read from this very source and build.
+legal="$prefix/legal"
+mkdir -p "$legal/source" "$legal/patches"
+printf 'qt6-base %s\n' "$debversion" >"$legal/debian-source"
+cp "${patches[@]}" "$legal/patches/"
+(cd "$src" && cp -r --parents LICENSES debian/copyright "$legal/source/")
+(cd "$src" && find . -name qt_attribution.json -not -path './tests/*' -not -path './examples/*') \
+    | while read -r attribution; do
+        dir="$(dirname "$attribution")"
+        (cd "$src" && cp --parents "$attribution" "$legal/source/")
+        # The licence and copyright files an attribution names, relative to its folder.
+        grep -o '"\(LicenseFiles\?\|CopyrightFile\)" *: *\(\[[^]]*\]\|"[^"]*"\)' "$src/$attribution" \
+            | sed 's/^"[^"]*" *: *//' | grep -o '"[^"]*"' | tr -d '"' | while read -r file; do
+                if [ -n "$file" ] && [ -f "$src/$dir/$file" ]; then
+                    (cd "$src" && cp --parents "$dir/$file" "$legal/source/")
+                fi
+            done || true
+    done
+# Every source the build read: the files it compiled, those they include (Qt compiles
+# some third-party code by including its .c files), and the build's other inputs.
+{
+    grep -o '"file": *"[^"]*"' "$build/compile_commands.json" | sed 's/^"file": *"//; s/"$//'
+    ninja -C "$build" -t deps | sed -n 's/^    //p'
+    ninja -C "$build" -t inputs
+} | sed -n "s|^$src/||p" | sort -u >"$legal/compiled-sources.txt"
 rm -rf "$build"
 echo "qt-windows: Qt $upstream for $triplet built in $(( $(date +%s) - start )) s" >&2
 touch "$prefix/.complete"

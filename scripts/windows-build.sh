@@ -17,8 +17,8 @@ SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null ||
 [ -z "$SOURCE_DATE_EPOCH" ] || export SOURCE_DATE_EPOCH
 arch="${1:-x86_64}"
 case "$arch" in
-    x86_64) compilers=g++-mingw-w64-x86-64-posix ;;
-    i686) compilers=g++-mingw-w64-i686-posix ;;
+    x86_64) compilers=g++-mingw-w64-x86-64-posix triplet=x86_64-w64-mingw32 winedlls=x86_64-windows ;;
+    i686) compilers=g++-mingw-w64-i686-posix triplet=i686-w64-mingw32 winedlls=i386-windows ;;
     *) echo "usage: $0 [x86_64|i686]" >&2; exit 2 ;;
 esac
 bash scripts/deps.sh "$compilers" nsis zip
@@ -37,11 +37,29 @@ build="$root/build/windows-$arch"
 cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-$arch.cmake" \
-    -DZEMBROT_MINGW_STATIC=OFF -DCMAKE_BUILD_TYPE=Release -DZEMBROT_BUILD_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Release -DZEMBROT_BUILD_BENCH=OFF \
     -DZEMBROT_HOST_TOOLS="$root/build/host-tools" -DZEMBROT_WERROR="${werror:-OFF}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 step "the program's folder, installer and archive"
 rm -rf "$build/deploy"
 cmake --install "$build" --prefix "$build/deploy" >/dev/null
+# One self-contained program: no library in its folder that Windows could load in place
+# of one of ours, and nothing imported but the system's own libraries (those Wine
+# provides, where it is installed).
+if found=$(find "$build/deploy" -iname '*.dll' | grep .); then
+    echo "windows build: the program's folder holds libraries:" >&2
+    echo "$found" >&2
+    exit 1
+fi
+imports=$("$triplet-objdump" -p "$build/deploy/zembrot.exe" | sed -n 's/^\s*DLL Name: //p')
+system="/usr/lib/x86_64-linux-gnu/wine/$winedlls"
+for dll in $imports; do
+    # api-ms-win-* are names of sets of the system's own functions, not files.
+    if [ -d "$system" ] && [[ "${dll,,}" != api-ms-win-* ]] && [ ! -f "$system/${dll,,}" ]; then
+        echo "windows build: zembrot.exe imports $dll, which is not the system's own" >&2
+        exit 1
+    fi
+done
+echo "zembrot.exe: $(stat -c %s "$build/deploy/zembrot.exe") bytes, importing only" $imports
 bash scripts/windows-package.sh "$build/deploy" "$build/package" "$build/app/zembrot.ico"

@@ -111,7 +111,7 @@ installed_files() {
         diff -r --exclude=uninstall.exe --exclude="$user_file" "$deploy" "$folder" || return 1
     else
         local f
-        for f in zembrot.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll zembrot-help.html; do
+        for f in zembrot.exe zembrot-help.html licenses/README.txt; do
             [ -f "$folder/$f" ] || { echo "no $f"; return 1; }
         done
     fi
