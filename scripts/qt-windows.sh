@@ -59,8 +59,6 @@ options=(
     -DFEATURE_fontdialog=OFF -DFEATURE_wizard=OFF -DFEATURE_mdiarea=OFF -DFEATURE_dial=OFF
     -DFEATURE_lcdnumber=OFF -DFEATURE_undoview=OFF -DFEATURE_movie=OFF -DFEATURE_pdf=OFF
     -DFEATURE_imageformat_ppm=OFF -DFEATURE_imageformat_xbm=OFF -DFEATURE_sessionmanager=OFF
-    -DFEATURE_mimetype=OFF -DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF
-    -DFEATURE_style_stylesheet=OFF
 )
 key="$(printf '%s\n' "$debversion" "$arch" "${options[@]}" \
     | cat - "$root/cmake/toolchains/mingw-common.cmake" "$root/cmake/toolchains/mingw-$arch.cmake" \
