@@ -160,6 +160,22 @@ private slots:
         QRect expected = place;
         if (auto *label = qobject_cast<QLabel *>(widget); label && !label->text().isEmpty())
             expected.setSize(place.size().expandedTo(textOf(label).size()));
+        // A glow button is wider only where its caption or notes, wrapped as at its own
+        // width, are wider than the room beside its picture there.
+        if (auto *button = qobject_cast<GlowButton *>(widget)) {
+            const int beside = 4 + 32 + 1;
+            const QRect usual(0, 0, place.width() - 4 - 32 - 4 - 2, place.height());
+            int widest = button->fontMetrics()
+                             .boundingRect(usual,
+                                           Qt::TextShowMnemonic | Qt::TextWordWrap | Qt::AlignHCenter,
+                                           button->text())
+                             .width();
+            if (!button->notes().isEmpty())
+                widest = std::max(widest, QFontMetrics(fonts::tahoma(9))
+                                              .boundingRect(usual, Qt::AlignHCenter, button->notes())
+                                              .width());
+            expected.setWidth(std::max(place.width(), beside + widest));
+        }
         QCOMPARE(widget->geometry(), expected);
     }
 
@@ -331,7 +347,9 @@ private slots:
     }
 
     // Where the look asks for bold, the text carries clearly more ink than the same lines
-    // in the regular face: a bold that draws like the regular one fails.
+    // in the regular face: a bold that draws like the regular one (a ratio of 1.0) fails.
+    // The toolkit's emboldening gives about 1.5 on Linux and 1.3 under Wine, whose
+    // FreeType draws with Windows' gamma.
     void boldTextsDrawBold()
     {
         auto *label = child<QLabel>("Label6");
@@ -343,7 +361,7 @@ private slots:
         regular.resize(label->size());
         const double ratio = inkOf(label->grab().toImage()) / inkOf(regular.grab().toImage());
         qInfo("Label6's ink against the same lines in regular: %.2f", ratio);
-        QVERIFY2(ratio >= 1.3, qPrintable(QString::number(ratio)));
+        QVERIFY2(ratio >= 1.2, qPrintable(QString::number(ratio)));
     }
 
     // Maroon bold text on the button face, as the label draws it.
