@@ -34,7 +34,7 @@ if [ "$#" -eq 3 ]; then
     [ -f "$3" ] || die "no icon $3"
     icon="$(cd "$(dirname "$3")" && pwd)/$(basename "$3")"
 fi
-bash scripts/deps.sh nsis zip
+bash scripts/deps.sh nsis zip unzip
 
 # The version and the maker's name from their one source, the CMake project.
 version=$(sed -n 's/^project(Zembrot VERSION \([0-9]*\.[0-9]*\.[0-9]*\.[0-9]*\).*/\1/p' CMakeLists.txt)
@@ -134,6 +134,11 @@ makensis -V2 -INPUTCHARSET UTF8 "${defines[@]}" "$root/packaging/windows/zembrot
 # no extra fields (owner, Unix times); zip writes times as local times, here UTC's.
 rm -f "$archive"
 (cd "$work/stage" && find Zembrot -print | LC_ALL=C sort | TZ=UTC zip -q -X -@ "$archive")
+# The archive holds the folder's files and nothing else.
+if ! diff <(cd "$deploy" && find . -type f | sed 's|^\./|Zembrot/|' | LC_ALL=C sort) \
+    <(unzip -Z1 "$archive" | grep -v '/$' | LC_ALL=C sort) >&2; then
+    die "$archive does not hold the files of $deploy"
+fi
 (cd "$out" && sha256sum "${setup##*/}" "${archive##*/}" >SHA256SUMS)
 
 for f in "$setup" "$archive"; do
