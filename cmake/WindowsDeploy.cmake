@@ -15,20 +15,15 @@ qt_import_plugins(zembrot
     INCLUDE_BY_TYPE styles Qt6::QWindowsVistaStylePlugin
     INCLUDE_BY_TYPE imageformats Qt6::QJpegPlugin)
 
-# The compiler's binary tools, beside the compiler.
-get_filename_component(zembrotToolPrefix ${CMAKE_CXX_COMPILER} NAME)
-string(REGEX REPLACE "g\\+\\+(-posix)?$" "" zembrotToolPrefix ${zembrotToolPrefix})
-find_program(ZEMBROT_OBJCOPY ${zembrotToolPrefix}objcopy REQUIRED)
-find_program(ZEMBROT_STRIP ${zembrotToolPrefix}strip REQUIRED)
 # objcopy and strip write the time of SOURCE_DATE_EPOCH into the PE headers, which
 # the rule launcher of cmake/Reproducible.cmake does not give a step after a link.
 set(atSourceDate ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${ZEMBROT_SOURCE_DATE_EPOCH})
 add_custom_command(TARGET zembrot POST_BUILD
-    COMMAND ${atSourceDate} ${ZEMBROT_OBJCOPY} --only-keep-debug $<TARGET_FILE:zembrot>
+    COMMAND ${atSourceDate} ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:zembrot>
             $<TARGET_FILE:zembrot>.debug
-    COMMAND ${atSourceDate} ${ZEMBROT_STRIP} --strip-all $<TARGET_FILE:zembrot>
+    COMMAND ${atSourceDate} ${CMAKE_STRIP} --strip-all $<TARGET_FILE:zembrot>
     COMMAND ${CMAKE_COMMAND} -E chdir $<TARGET_FILE_DIR:zembrot> ${atSourceDate}
-            ${ZEMBROT_OBJCOPY} --add-gnu-debuglink=$<TARGET_FILE_NAME:zembrot>.debug
+            ${CMAKE_OBJCOPY} --add-gnu-debuglink=$<TARGET_FILE_NAME:zembrot>.debug
             $<TARGET_FILE:zembrot>
     COMMENT "Stripping zembrot.exe, its debug information kept in zembrot.exe.debug"
     VERBATIM)
