@@ -6,7 +6,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -25,11 +24,23 @@ QString hintTitle(const QWidget *widget)
     const QVariant title = widget->property(kTitleProperty);
     if (title.isValid())
         return title.toString();
-    if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
-        QString caption = button->text();
-        return caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-    }
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return withoutMnemonics(button->text());
     return {};
+}
+
+QString withoutMnemonics(const QString &caption)
+{
+    // "&&" stands for an ampersand; any other '&' marks the letter after it, and one at
+    // the very end marks nothing.
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && ++i == caption.size())
+            break;
+        text += caption[i];
+    }
+    return text;
 }
 
 OfficeHint::OfficeHint(const RibbonStyler &styler, QWidget *window)

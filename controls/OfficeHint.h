@@ -20,6 +20,9 @@ void setHintTitle(QWidget *widget, const QString &title);
 // The title widget's hint shows: the one set, else a button's caption without its
 // access key marker, else none.
 QString hintTitle(const QWidget *widget);
+// A caption as it reads, without its access key markers: "&Refresh" is "Refresh", and
+// "Tom && Jerry" is "Tom & Jerry".
+QString withoutMnemonics(const QString &caption);
 
 class OfficeHint : public QObject {
     Q_OBJECT

@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -93,6 +94,26 @@ private slots:
         openWindow();
     }
     void cleanup() { mWindow.reset(); }
+
+    // A button's hint is titled with its caption as it reads.
+    void captionsReadWithoutAccessKeyMarkers_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("reads");
+        QTest::newRow("marked letter") << "&Refresh List" << "Refresh List";
+        QTest::newRow("ampersand") << "Tom && Jerry" << "Tom & Jerry";
+        QTest::newRow("ampersand, then a marked letter") << "&&&x" << "&x";
+        QTest::newRow("marker at the end") << "Close&" << "Close";
+        QTest::newRow("none") << "Help" << "Help";
+    }
+    void captionsReadWithoutAccessKeyMarkers()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, reads);
+        QCOMPARE(withoutMnemonics(caption), reads);
+        QPushButton button(caption);
+        QCOMPARE(hintTitle(&button), reads);
+    }
 
     // Every way of closing ends the application's event loop as the program runs it.
     void everyCloseEndsTheProgram_data()

@@ -16,11 +16,18 @@ PictureRenderer::PictureRenderer(const QString &file, QObject *parent) : QObject
     const QFileInfo picture(file);
     const QDir folder = picture.dir();
     const QString stem = picture.fileName() + QLatin1Char('.');
-    const QStringList names =
-        folder.entryList({stem + QStringLiteral("*.png")}, QDir::Files, QDir::NoSort);
+    const QString suffix = QStringLiteral(".png");
+    // Every file of the folder, each name checked here: a toolkit built without regular
+    // expressions lets every name through a name filter.
+    const QStringList names = folder.entryList(QDir::Files, QDir::NoSort);
     for (const QString &name : names) {
+        if (name.size() <= stem.size() + suffix.size() || !name.startsWith(stem) ||
+            !name.endsWith(suffix))
+            continue;
         bool ok = false;
-        const int percent = QStringView(name).mid(stem.size()).chopped(4).toInt(&ok);
+        const int percent =
+            QStringView(name).sliced(stem.size(), name.size() - stem.size() - suffix.size())
+                .toInt(&ok);
         if (!ok || percent <= 0)
             continue;
         // The size from the header alone; the pixels wait until they are drawn.
