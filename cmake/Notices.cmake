@@ -42,7 +42,7 @@ function(zembrot_notices)
     endif()
     if(NOT arg_QT_PARTS)
         set(arg_QT_PARTS "Qt Core" "Qt GUI" "Qt Widgets" "the windows platform plugin"
-            "the Windows Vista style" "the JPEG image reader")
+            "the Windows Vista style")
     endif()
     if(NOT arg_NOT_LINKED)
         set(arg_NOT_LINKED src/testlib)

@@ -1,6 +1,6 @@
 # The Windows program is one file: Qt (built statically by scripts/qt-windows.sh), its
-# windows platform, Vista style and JPEG reader, and the compiler's runtime are linked
-# into zembrot.exe, and the window's typeface is in its resources. Its folder, the one
+# windows platform and Vista style, and the compiler's runtime are linked into
+# zembrot.exe, and the window's typeface is in its resources. Its folder, the one
 # the installer and the archive are made from (cmake --install <build> --prefix
 # <folder>), holds the program, its help document and the licence notices of what the
 # program carries: no library that Windows could load in place of one of ours.
@@ -10,10 +10,11 @@
 # debugger given both reads a crash's stack.
 
 # Of the static plugins that Qt would link in by default, only those the program uses.
+# It reads no image format of a plugin: its pictures are PNG (cmake/Pictures.cmake).
 qt_import_plugins(zembrot
     INCLUDE_BY_TYPE platforms Qt6::QWindowsIntegrationPlugin
     INCLUDE_BY_TYPE styles Qt6::QWindowsVistaStylePlugin
-    INCLUDE_BY_TYPE imageformats Qt6::QJpegPlugin)
+    EXCLUDE_BY_TYPE imageformats)
 
 # objcopy and strip write the time of SOURCE_DATE_EPOCH into the PE headers, which
 # the rule launcher of cmake/Reproducible.cmake does not give a step after a link.
