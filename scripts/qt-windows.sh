@@ -5,12 +5,12 @@
 #
 #   scripts/qt-windows.sh [x86_64|i686]      prints the Qt prefix on its last line
 #
-# Core, Gui, Widgets, Test, the windows platform plugin, the vista style and the JPEG
-# reader: static, release, optimised for size with every function and datum in a
-# section of its own (so a program's link keeps only what it reaches), the compiler's
-# runtime linked statically, no OpenGL, with Qt's bundled zlib, libpng, libjpeg,
-# FreeType, HarfBuzz, PCRE2. The source is fetched through a private apt sources list
-# and state folder, so the machine's apt configuration is left as it is.
+# Core, Gui, Widgets, Test, the windows platform plugin and the vista style: static,
+# release, optimised for size with every function and datum in a section of its own (so
+# a program's link keeps only what it reaches), the compiler's runtime linked
+# statically, no OpenGL, with Qt's bundled zlib, libpng, FreeType and HarfBuzz, and
+# without what the program never uses. The source is fetched through a private apt
+# sources list and state folder, so the machine's apt configuration is left as it is.
 #
 # Beside the libraries, the prefix's legal/ folder keeps what the program's notices are
 # made from: the source package's name and version, its licence texts, every
@@ -38,8 +38,6 @@ patches=("$root"/scripts/qt-windows-patches/*.patch)
 options=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DFEATURE_static_runtime=ON
     -DFEATURE_optimize_size=ON -DFEATURE_gc_binaries=ON
-    "-DCMAKE_C_FLAGS=-ffunction-sections -fdata-sections"
-    "-DCMAKE_CXX_FLAGS=-ffunction-sections -fdata-sections"
     -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_BENCHMARKS=OFF
     -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF
     -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF
@@ -59,12 +57,26 @@ options=(
     -DFEATURE_fontdialog=OFF -DFEATURE_wizard=OFF -DFEATURE_mdiarea=OFF -DFEATURE_dial=OFF
     -DFEATURE_lcdnumber=OFF -DFEATURE_undoview=OFF -DFEATURE_movie=OFF -DFEATURE_pdf=OFF
     -DFEATURE_imageformat_ppm=OFF -DFEATURE_imageformat_xbm=OFF -DFEATURE_sessionmanager=OFF
+    -DFEATURE_mimetype=OFF -DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF
+    -DFEATURE_style_stylesheet=OFF -DFEATURE_style_fusion=OFF -DFEATURE_filedialog=OFF
+    -DFEATURE_filesystemmodel=OFF -DFEATURE_regularexpression=OFF
+    -DFEATURE_sortfilterproxymodel=OFF
+    # The program carries its logo as a PNG on Windows: no JPEG reader.
+    -DFEATURE_jpeg=OFF
+    # Qt's prefix is the program's own folder, not this machine's cache folder: no
+    # absolute path of the build machine in the program, and no plugin looked for in a
+    # folder of that name on the user's drive.
+    -DFEATURE_relocatable=ON
 )
-key="$(printf '%s\n' "$debversion" "$arch" "${options[@]}" \
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/zembrot/qt-windows"
+# Sources and generated files are named from the cache folder down, so that where the
+# cache lies leaves no trace in the objects. The key names the mapping, not the folder.
+options+=("-DCMAKE_C_FLAGS=-ffunction-sections -fdata-sections -ffile-prefix-map=$cache/="
+    "-DCMAKE_CXX_FLAGS=-ffunction-sections -fdata-sections -ffile-prefix-map=$cache/=")
+key="$(printf '%s\n' "$debversion" "$arch" "${options[@]//"$cache"/@cache@}" \
     | cat - "$root/cmake/toolchains/mingw-common.cmake" "$root/cmake/toolchains/mingw-$arch.cmake" \
         "${patches[@]}" \
     | sha256sum | cut -c1-12)"
-cache="${XDG_CACHE_HOME:-$HOME/.cache}/zembrot/qt-windows"
 prefix="$cache/qt-$upstream-$arch-$key"
 if [ -f "$prefix/.complete" ]; then
     echo "$prefix"

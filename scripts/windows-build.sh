@@ -34,7 +34,14 @@ cmake --build "$root/build/host-tools"
 
 step "zembrot.exe and its tests"
 build="$root/build/windows-$arch"
-cmake -S "$root" -B "$build" -G Ninja \
+# A build folder set up over another Qt build starts afresh: CMake would keep every Qt
+# package folder it found there, and link the old Qt without a word.
+fresh=()
+if [ -f "$build/CMakeCache.txt" ] \
+    && grep -E '^Qt6[A-Za-z]*_DIR:PATH=' "$build/CMakeCache.txt" | grep -qvF "=$qt/"; then
+    fresh=(--fresh)
+fi
+cmake "${fresh[@]}" -S "$root" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-$arch.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DZEMBROT_BUILD_BENCH=OFF \
