@@ -6,10 +6,7 @@
 # for. Exits non-zero when any run failed. Each run's output is kept in
 # build/under-load/.
 #
-# The loops are this script's own children, ended by their identifiers when it exits
-# for any reason (Ctrl-C included; a SIGTERM to the script alone takes effect once the
-# current run has ended); each also stops by itself once the script is gone, should it
-# be killed with SIGKILL.
+# The loops are this script's own children (scripts/busy-loops.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
@@ -18,29 +15,8 @@ loops="${BUSY_LOOPS:-$(nproc)}"
 logs=build/under-load
 mkdir -p "$logs"
 
-script=$$
-busy=()
-stopLoops()
-{
-    local pid
-    for pid in "${busy[@]}"; do
-        # SIGKILL, not SIGTERM: a loop that has only just forked may still hold this
-        # script's handler for SIGTERM, and would take the signal as its own trap.
-        kill -KILL "$pid" 2>/dev/null || true
-    done
-    for pid in "${busy[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    busy=()
-}
-trap stopLoops EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-for ((i = 0; i < loops; ++i)); do
-    (while kill -0 "$script" 2>/dev/null; do :; done) &
-    busy+=("$!")
-done
+. scripts/busy-loops.sh
+startBusyLoops "$loops"
 echo "under-load: $runs run(s) of the $preset suite beside $loops busy loop(s) (${busy[*]})"
 
 failedRuns=0
@@ -69,7 +45,7 @@ for ((run = 1; run <= runs; ++run)); do
     echo "under-load: $line"
 done
 
-stopLoops
+stopBusyLoops
 echo "under-load: $preset suite beside $loops busy loop(s):"
 printf '  %s\n' "${summary[@]}"
 [ "$failedRuns" -eq 0 ]
