@@ -169,7 +169,12 @@ for unit in json.load(open(sys.argv[1])):
 PY
 )
 [ -z "$unhardened" ] || fail "compiled without the hardening flags: $unhardened"
-(cd "$build" && cpack -G DEB >/dev/null)
+# Packed under the usual umask, as the README says; the package checked here is kept, with
+# its checksum, for scripts/reproducible.sh --tested.
+(cd "$build" && umask 022 && cpack -G DEB >/dev/null)
+rm -rf build/package-checked
+mkdir -p build/package-checked
+cp "$build"/zembrot_*.deb "$build/SHA256SUMS" build/package-checked/
 mv "$build"/zembrot_*.deb "$work/"
 deb=$(echo "$work"/zembrot_*.deb)
 cmake --install "$build" --prefix "$prefix" >/dev/null

@@ -3,7 +3,7 @@
 # two clones of the commit in two different folders, one after the other, under two
 # time zones and umasks, and compares the two results byte for byte.
 #
-#   scripts/reproducible.sh [linux|windows|windows-i686|all]
+#   scripts/reproducible.sh [--tested] [linux|windows|windows-i686|all]
 #
 # linux: the Debian package (the README's release build and cpack, without the tests and
 # benchmarks). windows: the 64-bit zembrot.exe, its setup program and its zip (the steps
@@ -15,6 +15,13 @@
 # script shows diffoscope's report of each differing pair, bounded, and keeps it whole
 # in build/repro-<what>/diffoscope-<file>.txt; it exits 1.
 #
+# --tested: the first build of each leg is not built here but taken from this checkout,
+# where the tests built it and ran on it, so that what is checked is what ships: the
+# package scripts/install-checks.sh made and checked (build/package-checked/), and the
+# program, setup program and zip of scripts/windows-build.sh (build/windows-<arch>/), as
+# the Windows leg tested them. The checkout must be clean; the second build is made from
+# a clone of it as without the option.
+#
 # ZEMBROT_REPRO_COMMIT=<commit> checks that commit instead of the one checked out.
 # ZEMBROT_REPRO_SPOIL=1 checks the check: the second build writes its own time into the
 # program's version block and the package's changelog, so both must differ.
@@ -22,6 +29,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 
+tested=""
+if [ "${1:-}" = --tested ]; then
+    tested=1
+    shift
+fi
 what="${1:-all}"
 case "$what" in
     linux) legs=(linux) ;;
@@ -40,6 +52,12 @@ done
 bash scripts/deps.sh "${deps[@]}"
 
 commit="$(git rev-parse "${ZEMBROT_REPRO_COMMIT:-HEAD}^{commit}")"
+if [ -n "$tested" ]; then
+    if [ "$commit" != "$(git rev-parse HEAD)" ] || [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+        echo "reproducible: --tested takes the builds of a clean checkout of the commit checked" >&2
+        exit 2
+    fi
+fi
 epoch="$(git log -1 --format=%ct "$commit")"
 step() { echo "== reproducible: $* ($(date +%T))"; }
 step "commit ${commit:0:12} of $(date -u -d "@$epoch" '+%F %T UTC')"
@@ -88,10 +106,31 @@ spoil() {
     grep -q '^set(ZEMBROT_COMMENTS "Built ' "$file" || { echo "reproducible: nothing to spoil" >&2; exit 2; }
 }
 
+# tested_build LEG OUT: what the tests of this checkout built and ran on, as build 1.
+tested_build() {
+    local leg=$1 out=$2
+    local from
+    rm -rf "$out"
+    mkdir -p "$out"
+    case "$leg" in
+        linux)
+            from="$root/build/package-checked"
+            cp "$from"/*.deb "$from/SHA256SUMS" "$out/" ;;
+        windows-*)
+            from="$root/build/windows-${leg#windows-}"
+            cp "$from/deploy/zembrot.exe" "$from"/package/* "$out/" ;;
+    esac
+    step "$leg, build 1: the tested build, from $from"
+}
+
 # One build of LEG as the Nth (1 or 2): in a folder of its own, its own time zone and umask.
 build() {
     local leg=$1 n=$2 out=$3
     local src zone mask
+    if [ "$n" = 1 ] && [ -n "$tested" ]; then
+        tested_build "$leg" "$out"
+        return
+    fi
     if [ "$n" = 1 ]; then
         src="$work/a/zembrot" zone=UTC mask=0022
     else
@@ -123,7 +162,7 @@ build() {
 
 failed=0
 for leg in "${legs[@]}"; do
-    if [ "$leg" != linux ] && ! ls ~/.cache/zembrot/qt-windows/*-"${leg#windows-}"-*/.complete >/dev/null 2>&1; then
+    if [ "$leg" != linux ] && ! ls "${XDG_CACHE_HOME:-$HOME/.cache}"/zembrot/qt-windows/*-"${leg#windows-}"-*/.complete >/dev/null 2>&1; then
         echo "reproducible: no Qt for Windows (${leg#windows-}) in the cache: run scripts/windows-build.sh ${leg#windows-} first" >&2
         exit 1
     fi
