@@ -113,12 +113,18 @@ tested_build() {
     rm -rf "$out"
     mkdir -p "$out"
     case "$leg" in
-        linux)
-            from="$root/build/package-checked"
-            cp "$from"/*.deb "$from/SHA256SUMS" "$out/" ;;
-        windows-*)
-            from="$root/build/windows-${leg#windows-}"
-            cp "$from/deploy/zembrot.exe" "$from"/package/* "$out/" ;;
+        linux) from="$root/build/package-checked" ;;
+        windows-*) from="$root/build/windows-${leg#windows-}" ;;
+    esac
+    # Of this very commit, or the comparison would only show that two commits differ.
+    if [ "$(cat "$from/built-from" 2>/dev/null)" != "$commit" ]; then
+        echo "reproducible: $from was not built from $commit in a clean tree; build it first" \
+            "(scripts/install-checks.sh, scripts/windows-build.sh)" >&2
+        exit 1
+    fi
+    case "$leg" in
+        linux) cp "$from"/*.deb "$from/SHA256SUMS" "$out/" ;;
+        windows-*) cp "$from/deploy/zembrot.exe" "$from"/package/* "$out/" ;;
     esac
     step "$leg, build 1: the tested build, from $from"
 }
