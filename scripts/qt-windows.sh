@@ -104,7 +104,8 @@ if [ ! -f "$src/.unpacked" ]; then
     signed=""
     [ -f "$keyring" ] && signed="[signed-by=$keyring] "
     # Every archive, suite and component the host installs its packages from.
-    apt-cache policy 2>/dev/null \
+    policy="$(apt-cache policy)" || { echo "qt-windows: apt-cache policy failed" >&2; exit 1; }
+    echo "$policy" \
         | awk '$1 ~ /^[0-9]+$/ && $2 ~ /^[a-z]+:\/\// && $3 ~ /\// && $5 == "Packages" {
                    split($3, s, "/"); print $2, s[1], s[2] }' \
         | sort -u | while read -r uri suite component; do
