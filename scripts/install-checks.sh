@@ -175,9 +175,7 @@ PY
 rm -rf build/package-checked
 mkdir -p build/package-checked
 cp "$build"/zembrot_*.deb "$build/SHA256SUMS" build/package-checked/
-modified=""
-[ -z "$(git status --porcelain --untracked-files=no)" ] || modified=-modified
-echo "$(git rev-parse HEAD)$modified" >build/package-checked/built-from
+bash scripts/built-from.sh >build/package-checked/built-from
 mv "$build"/zembrot_*.deb "$work/"
 deb=$(echo "$work"/zembrot_*.deb)
 cmake --install "$build" --prefix "$prefix" >/dev/null

@@ -53,7 +53,7 @@ bash scripts/deps.sh "${deps[@]}"
 
 commit="$(git rev-parse "${ZEMBROT_REPRO_COMMIT:-HEAD}^{commit}")"
 if [ -n "$tested" ]; then
-    if [ "$commit" != "$(git rev-parse HEAD)" ] || [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+    if [ "$(bash scripts/built-from.sh)" != "$commit" ]; then
         echo "reproducible: --tested takes the builds of a clean checkout of the commit checked" >&2
         exit 2
     fi

@@ -70,8 +70,5 @@ for dll in $imports; do
 done
 echo "zembrot.exe: $(stat -c %s "$build/deploy/zembrot.exe") bytes, importing only" $imports
 bash scripts/windows-package.sh "$build/deploy" "$build/package" "$build/app/zembrot.ico"
-# The commit the folder was built from ("-modified" where the tree differed from it), for
-# scripts/reproducible.sh --tested.
-modified=""
-[ -z "$(git status --porcelain --untracked-files=no 2>/dev/null)" ] || modified=-modified
-echo "$(git rev-parse HEAD 2>/dev/null || echo unknown)$modified" >"$build/built-from"
+# The commit the folder was built from, for scripts/reproducible.sh --tested.
+bash scripts/built-from.sh >"$build/built-from"
