@@ -39,9 +39,23 @@ private:
     Palette mPalette = Palette::of(ColourPreset::Office2007Luna);
 };
 
+// Each styler is a class of its own, so that it is found among the window's children by
+// its class, as any QObject.
 // AdvToolBarOfficeStyler1: the ribbon, its buttons, the working panel and the hints.
-using RibbonStyler = PaletteStyler<RibbonPalette>;
+class RibbonStyler : public PaletteStyler<RibbonPalette> {
+    Q_OBJECT
+public:
+    using PaletteStyler::PaletteStyler;
+};
 // AdvMenuOfficeStyler1: the application menu.
-using MenuStyler = PaletteStyler<MenuPalette>;
+class MenuStyler : public PaletteStyler<MenuPalette> {
+    Q_OBJECT
+public:
+    using PaletteStyler::PaletteStyler;
+};
 // AdvOfficeStatusBarOfficeStyler1: the status bar.
-using StatusBarStyler = PaletteStyler<StatusBarPalette>;
+class StatusBarStyler : public PaletteStyler<StatusBarPalette> {
+    Q_OBJECT
+public:
+    using PaletteStyler::PaletteStyler;
+};

@@ -12,34 +12,45 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick weston openbox
     procps util-linux libcap2-bin
     libproc2-dev liburing-dev libfontconfig-dev
-    clang libclang-rt-14-dev
+    clang
     dbus-daemon at-spi2-core python3-pyatspi
 )
-if [ "$#" -gt 0 ]; then
-    packages+=("$@")
-fi
-
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-[ "${#missing[@]}" -eq 0 ] && exit 0
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"
 fi
 native="$(dpkg --print-architecture)"
-for p in "${missing[@]}"; do
-    arch="${p##*:}"
-    [ "$arch" != "$p" ] && [ "$arch" != "$native" ] || continue
-    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
-        echo "Adding the $arch architecture for $p"
-        $sudo dpkg --add-architecture "$arch"
+updated=""
+
+# install PACKAGE...: those not yet installed.
+install() {
+    local p arch missing=()
+    for p in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    [ "${#missing[@]}" -eq 0 ] && return 0
+    for p in "${missing[@]}"; do
+        arch="${p##*:}"
+        [ "$arch" != "$p" ] && [ "$arch" != "$native" ] || continue
+        if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+            echo "Adding the $arch architecture for $p"
+            $sudo dpkg --add-architecture "$arch"
+            updated=""
+        fi
+    done
+    echo "Installing: ${missing[*]}"
+    if [ -z "$updated" ]; then
+        $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
+        updated=1
     fi
-done
-echo "Installing: ${missing[*]}"
-$sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
+        --no-install-recommends "${missing[@]}"
+}
+
+install "${packages[@]}" "$@"
+# The sanitizers' and fuzzers' runtime of the clang the release installs (14 on Debian 12,
+# 19 on Debian 13).
+install "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"

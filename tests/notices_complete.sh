@@ -90,7 +90,14 @@ else
     cmp -s "$out/Zembrot/LICENSE.txt" "$root/LICENSE" || fail "our LICENSE is not shipped"
     has "$index" "The base files"
     has "$out/base-files/copyright.txt" "Software in the Public Interest"
-    has "$out/common-licenses/GPL.txt" "GNU GENERAL PUBLIC LICENSE"
+    # Every common licence text the copyright file refers to (which ones, the release's
+    # base-files says: GPL on Debian 12, GPL-2 on 13), and at least one.
+    refs=$(grep -o '/usr/share/common-licenses/[A-Za-z0-9.+_-]*[A-Za-z0-9+_-]' \
+        "$out/base-files/copyright.txt" | sort -u)
+    [ -n "$refs" ] || fail "the base files' copyright refers to no common licence text"
+    for ref in $refs; do
+        has "$out/common-licenses/${ref##*/}.txt" "GNU GENERAL PUBLIC LICENSE"
+    done
     # The index lists exactly the files of the folder.
     (cd "$out" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$work/files"
     sed -n '/^Files in this folder:$/,$p' "$index" | tail -n +2 | sed 's/^  //' \

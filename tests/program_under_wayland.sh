@@ -2,9 +2,10 @@
 # The whole program on a Wayland desktop: under a headless Weston of its own, started
 # with Qt's Wayland platform and no X server to fall back on, the program opens its
 # window as a native Wayland client whose app_id is the desktop entry's id (read from
-# the client's own protocol log), fills its list, and ends with status 0 when its
-# Close button is pressed (through the accessibility bus, since the headless
-# compositor has no pointer to drive).
+# the client's own protocol log, where libwayland names the object xdg_toplevel@N or,
+# from 1.23, xdg_toplevel#N), fills its list, and ends with status 0 when its Close
+# button is pressed (through the accessibility bus, since the headless compositor has
+# no pointer to drive).
 #
 #   program_under_wayland.sh <path of zembrot> <folder holding the desktop entry>
 set -euo pipefail
@@ -71,12 +72,12 @@ WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client \
     "$program" >"$work/program.log" 2>&1 &
 app=$!
 
-toplevel_named() { grep -q 'xdg_toplevel@[0-9]*\.set_app_id(' "$work/program.log"; }
+toplevel_named() { grep -q 'xdg_toplevel[@#][0-9]*\.set_app_id(' "$work/program.log"; }
 wait_for 100 toplevel_named || fail "no Wayland window with an app_id appeared"
-app_id=$(grep -o 'xdg_toplevel@[0-9]*\.set_app_id("[^"]*")' "$work/program.log" | head -n 1 |
+app_id=$(grep -o 'xdg_toplevel[@#][0-9]*\.set_app_id("[^"]*")' "$work/program.log" | head -n 1 |
     sed 's/.*set_app_id("\(.*\)")/\1/')
 [ "$app_id" = "$id" ] || fail "the window's app_id is '$app_id', not the desktop id '$id'"
-title=$(grep -o 'xdg_toplevel@[0-9]*\.set_title("[^"]*")' "$work/program.log" | head -n 1 |
+title=$(grep -o 'xdg_toplevel[@#][0-9]*\.set_title("[^"]*")' "$work/program.log" | head -n 1 |
     sed 's/.*set_title("\(.*\)")/\1/')
 [ "$title" = "Zembrot" ] || fail "the window is titled '$title', not Zembrot"
 

@@ -92,7 +92,7 @@ private slots:
         calls.showMessage = [](QWidget *, const QString &) {};
         mWindow = std::make_unique<TdlgMain>(std::move(calls));
         mWindow->show();
-        QApplication::setActiveWindow(mWindow.get());
+        mWindow->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(mWindow.get()));
     }
     void cleanup() { mWindow.reset(); }

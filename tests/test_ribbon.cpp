@@ -44,7 +44,7 @@ class RibbonTest : public QObject {
         calls.showMessage = [](QWidget *, const QString &) {};
         mWindow = std::make_unique<TdlgMain>(std::move(calls));
         mWindow->show();
-        QApplication::setActiveWindow(mWindow.get());
+        mWindow->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(mWindow.get()));
     }
     template <class T = QWidget> T *child(const char *name) const
