@@ -38,12 +38,15 @@ bool systemHasTahoma()
 // Where the system has no Tahoma, the window draws with the copy it carries, and then
 // through Qt's FreeType engine, as on Linux: the system's own text drawing (Wine's GDI)
 // breaks that face's strokes at 16 and 9 pixels and draws its bold wider. A system with
-// a Tahoma of its own keeps Qt's default engine, and QT_QPA_PLATFORM, where set, Qt's.
+// a Tahoma of its own draws it through GDI, as Windows' own dialogs do (Qt's default
+// there is DirectWrite, whose spacing and smoothing differ). QT_QPA_PLATFORM, where set,
+// chooses instead.
 int startWindow(const char *program)
 {
-    const bool platformChosen = std::getenv("QT_QPA_PLATFORM") != nullptr;
+    if (std::getenv("QT_QPA_PLATFORM"))
+        return runWindow(program);
     return runWindow(program,
-                     platformChosen || systemHasTahoma() ? nullptr : "windows:fontengine=freetype");
+                     systemHasTahoma() ? "windows:fontengine=gdi" : "windows:fontengine=freetype");
 }
 
 } // namespace zembrot

@@ -9,11 +9,12 @@
 # zembrot.exe.debug beside the program, which the program names by a debug link, so a
 # debugger given both reads a crash's stack.
 
-# Of the static plugins that Qt would link in by default, only those the program uses.
+# Of the static plugins that Qt would link in by default, only those the program uses:
+# the windows platform, and the style plugin that holds the Vista style.
 # It reads no image format of a plugin: its pictures are PNG (cmake/Pictures.cmake).
 qt_import_plugins(zembrot
     INCLUDE_BY_TYPE platforms Qt6::QWindowsIntegrationPlugin
-    INCLUDE_BY_TYPE styles Qt6::QWindowsVistaStylePlugin
+    INCLUDE_BY_TYPE styles Qt6::QModernWindowsStylePlugin
     EXCLUDE_BY_TYPE imageformats)
 
 # objcopy and strip write the time of SOURCE_DATE_EPOCH into the PE headers, which

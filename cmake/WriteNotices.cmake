@@ -110,10 +110,6 @@ set(qtVersion "${CMAKE_MATCH_5}")
 string(REGEX REPLACE "\\.$" "" qtVersion "${qtVersion}")
 string(REPLACE "+" "%2B" qtVersionInUrl "${qtDebianVersion}")
 string(REPLACE ":" "%3A" qtVersionInUrl "${qtVersionInUrl}")
-string(SUBSTRING "${qtPackage}" 0 1 poolLetter)
-if(qtPackage MATCHES "^lib")
-    string(SUBSTRING "${qtPackage}" 0 4 poolLetter)
-endif()
 
 foreach(text LGPL-3.0-only GPL-3.0-only)
     require_file("${source}/LICENSES/${text}.txt" "${text} text of the Qt source")
@@ -158,10 +154,9 @@ ${NOTICES_PRODUCT} uses Qt under the GNU Lesser General Public License, version 
 Public License, version 3 (GPL-3.0-only.txt).
 
 Qt's source: this Qt was built from Debian's source package ${qtPackage}, version
-${qtDebianVersion}, as published in Debian's archive:
+${qtDebianVersion}, as published in Debian's archive, and kept in its snapshot archive:
 
   https://snapshot.debian.org/package/${qtPackage}/${qtVersionInUrl}/
-  https://deb.debian.org/debian/pool/main/${poolLetter}/${qtPackage}/
 
 (apt-get source ${qtPackage}=${qtDebianVersion} fetches it), without Debian's own
 patches, with these changes of ours applied in this order, each as a patch -p1 in the

@@ -3,7 +3,11 @@
 # uses, with the mingw-w64 cross compilers, once: into a cache outside the tree keyed
 # by the Qt version, the target and the options, reused when present.
 #
-#   scripts/qt-windows.sh [x86_64|i686]      prints the Qt prefix on its last line
+#   scripts/qt-windows.sh [--source] [x86_64|i686]      prints the Qt prefix on its last line
+#
+# --source: only fetches and prepares the source (where no build is cached), and
+# returns: what reads apt's package lists is then over, and packages may be installed
+# while the build itself runs.
 #
 # Core, Gui, Widgets, Test, the windows platform plugin and the vista style: static,
 # release, optimised for size with every function and datum in a section of its own (so
@@ -17,6 +21,11 @@
 # qt_attribution.json with the licence files it names, our patches, and the list of
 # the source files this build compiled.
 set -euo pipefail
+source_only=""
+if [ "${1:-}" = --source ]; then
+    source_only=1
+    shift
+fi
 arch="${1:-x86_64}"
 case "$arch" in
     x86_64) triplet=x86_64-w64-mingw32; compilers=g++-mingw-w64-x86-64-posix ;;
@@ -30,10 +39,17 @@ bash "$root/scripts/deps.sh" "$compilers" dpkg-dev patch
 debversion="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
 upstream="${debversion%%+*}"
 upstream="${upstream%%-*}"
+# The patches and options below are written for Qt 6.8, Debian 13's.
+if dpkg --compare-versions "$upstream" lt 6.8; then
+    echo "qt-windows: the Windows program is built with Qt 6.8 or later, and this machine's Qt" \
+        "is $upstream: build it on Debian 13, or in a Debian 13 root" \
+        "(scripts/debian-root.sh make 13 ROOT, then scripts/debian-root.sh run ROOT ...)" >&2
+    exit 1
+fi
 
 # Debian's patches are written for its Linux build; none of them is needed on Windows,
 # so the source is unpacked without them. Ours, in qt-windows-patches/, are what this
-# configuration of 6.4 needs to build for Windows at all.
+# configuration of 6.8 needs to build for Windows at all, or to stay small.
 patches=("$root"/scripts/qt-windows-patches/*.patch)
 options=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DFEATURE_static_runtime=ON
@@ -132,6 +148,10 @@ for patch in "${patches[@]}"; do
     fi
 done
 flock -u 8
+if [ -n "$source_only" ]; then
+    echo "qt-windows: the source of Qt $upstream is ready in $src" >&2
+    exit 0
+fi
 
 # A build folder left by an interrupted run is taken up where it stopped.
 build="$cache/build-$arch-$key"

@@ -52,6 +52,11 @@ void prepareApplication(QApplication &application, std::future<std::vector<QImag
     controls::installAccessibility();
     QAccessible::installFactory(createWindowInterface);
 
+#if defined(_WIN32)
+    // The Vista style on every Windows: Qt would take its Windows 11 style there, which
+    // draws the list, its scroll bar and the focus frames otherwise.
+    QApplication::setStyle(QStringLiteral("windowsvista"));
+#endif
     fonts::installTahoma();
     QApplication::setFont(fonts::windowFont());
 
