@@ -205,7 +205,9 @@ fi
 
 desktop-file-validate "$desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
-lintian --fail-on error --display-info "$deb" | tee "$work/lintian.txt"
+# No error and no warning (each one we accept is overridden, with its reason, in
+# packaging/lintian-overrides); the infos are shown.
+lintian --fail-on error,warning --display-info "$deb" | tee "$work/lintian.txt"
 if grep -q 'hardening-' "$work/lintian.txt"; then
     fail "lintian finds the package unhardened: $(grep 'hardening-' "$work/lintian.txt" | tr '\n' ' ')"
 fi
