@@ -51,10 +51,13 @@ set(work "${NOTICES_OUTPUT}.partial")
 file(REMOVE_RECURSE "${work}")
 file(MAKE_DIRECTORY "${work}")
 
-macro(write_file rel content)
+# A function, not a macro: a macro's arguments are read again as code, where a text's
+# backslashes (a JSON escape in an attribution, say) would be taken as escapes.
+function(write_file rel content)
     file(WRITE "${work}/${rel}" "${content}")
     list(APPEND written "${rel}")
-endmacro()
+    set(written "${written}" PARENT_SCOPE)
+endfunction()
 
 macro(copy_file from rel)
     get_filename_component(_dir "${work}/${rel}" DIRECTORY)
@@ -76,11 +79,27 @@ function(append_if_given variable before value after)
     endif()
 endfunction()
 
-# A JSON member as text, or empty when absent.
+# A JSON member as text, or empty when absent; an array of texts (Qt 6.8 gives some
+# parts' Copyright so) as its texts, a line each.
 function(json_get out json)
-    string(JSON value ERROR_VARIABLE error GET "${json}" ${ARGN})
+    string(JSON type ERROR_VARIABLE error TYPE "${json}" ${ARGN})
+    set(value "")
     if(error)
-        set(value "")
+        # Absent.
+    elseif(type STREQUAL "ARRAY")
+        string(JSON count LENGTH "${json}" ${ARGN})
+        if(count GREATER 0)
+            math(EXPR last "${count} - 1")
+            foreach(i RANGE ${last})
+                string(JSON line GET "${json}" ${ARGN} ${i})
+                if(i GREATER 0)
+                    string(APPEND value "\n")
+                endif()
+                string(APPEND value "${line}")
+            endforeach()
+        endif()
+    else()
+        string(JSON value GET "${json}" ${ARGN})
     endif()
     set(${out} "${value}" PARENT_SCOPE)
 endfunction()

@@ -58,7 +58,9 @@ else
     has "$index" "Data Compression Library (zlib) 1.2.13"
     has "$index" "Licence: zlib License"
     has "$out/Qt/third-party/zlib.txt" "ZLIB LICENCE TEXT OF THE FIXTURE"
+    # A Copyright given as an array of lines, one with a JSON escape.
     has "$out/Qt/third-party/zlib.txt" "Jean-loup Gailly and Mark Adler"
+    has "$out/Qt/third-party/zlib.txt" "Copyright (c) 2024 Dominik Röttsches"
     has "$index" "PCRE2 10.40"
     has "$out/Qt/third-party/pcre2.txt" "PCRE2 LICENCE OF THE FIXTURE"
     has "$out/Qt/third-party/pcre2.txt" "Zoltan Herczeg"
