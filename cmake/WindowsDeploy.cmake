@@ -12,9 +12,15 @@
 # Of the static plugins that Qt would link in by default, only those the program uses:
 # the windows platform, and the style plugin that holds the Vista style.
 # It reads no image format of a plugin: its pictures are PNG (cmake/Pictures.cmake).
+# Qt 6.7 moved the Vista style into its modern Windows style plugin.
+if(TARGET Qt6::QModernWindowsStylePlugin)
+    set(zembrotStylePlugin Qt6::QModernWindowsStylePlugin)
+else()
+    set(zembrotStylePlugin Qt6::QWindowsVistaStylePlugin)
+endif()
 qt_import_plugins(zembrot
     INCLUDE_BY_TYPE platforms Qt6::QWindowsIntegrationPlugin
-    INCLUDE_BY_TYPE styles Qt6::QModernWindowsStylePlugin
+    INCLUDE_BY_TYPE styles ${zembrotStylePlugin}
     EXCLUDE_BY_TYPE imageformats)
 
 # objcopy and strip write the time of SOURCE_DATE_EPOCH into the PE headers, which

@@ -39,18 +39,18 @@ bash "$root/scripts/deps.sh" "$compilers" dpkg-dev patch
 debversion="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
 upstream="${debversion%%+*}"
 upstream="${upstream%%-*}"
-# The patches and options below are written for Qt 6.8, Debian 13's.
-if dpkg --compare-versions "$upstream" lt 6.8; then
-    echo "qt-windows: the Windows program is built with Qt 6.8 or later, and this machine's Qt" \
-        "is $upstream: build it on Debian 13, or in a Debian 13 root" \
-        "(scripts/debian-root.sh make 13 ROOT, then scripts/debian-root.sh run ROOT ...)" >&2
-    exit 1
-fi
 
 # Debian's patches are written for its Linux build; none of them is needed on Windows,
-# so the source is unpacked without them. Ours, in qt-windows-patches/, are what this
-# configuration of 6.8 needs to build for Windows at all, or to stay small.
-patches=("$root"/scripts/qt-windows-patches/*.patch)
+# so the source is unpacked without them. Ours, in qt-windows-patches/<major.minor>/, are
+# what this configuration needs to build for Windows at all, or to stay small: Qt 6.4
+# (Debian 12's) and Qt 6.8 (Debian 13's) each have their own.
+series="$(echo "$upstream" | cut -d. -f1,2)"
+if [ ! -d "$root/scripts/qt-windows-patches/$series" ]; then
+    echo "qt-windows: no patches for Qt $series in scripts/qt-windows-patches/ (Qt 6.4 and 6.8 are" \
+        "built: Debian 12's and 13's)" >&2
+    exit 1
+fi
+patches=("$root"/scripts/qt-windows-patches/"$series"/*.patch)
 options=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DFEATURE_static_runtime=ON
     -DFEATURE_optimize_size=ON -DFEATURE_gc_binaries=ON
