@@ -30,23 +30,31 @@ bool systemHasTahoma()
     return found;
 }
 
+// Whether this is Wine, whose ntdll says its version; its Tahoma is Wine's own.
+bool underWine()
+{
+    HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+}
+
 } // namespace
 
 // Where there is no early read to overlap with the toolkit's loading (Windows), the
 // window is linked in and run directly.
 //
-// Where the system has no Tahoma, the window draws with the copy it carries, and then
-// through Qt's FreeType engine, as on Linux: the system's own text drawing (Wine's GDI)
-// breaks that face's strokes at 16 and 9 pixels and draws its bold wider. A system with
-// a Tahoma of its own draws it through GDI, as Windows' own dialogs do (Qt's default
+// Under Wine, or where the system has no Tahoma, the window draws with the copy it
+// carries, and then through Qt's FreeType engine, as on Linux: Wine's own text drawing
+// breaks that face's strokes at 16 and 9 pixels ("Visit our Web Site" loses letters)
+// and draws its bold wider; Wine 10 has a Tahoma of its own, which Wine 8 had not. A
+// Windows with its Tahoma draws it through GDI, as its own dialogs do (Qt 6.8's default
 // there is DirectWrite, whose spacing and smoothing differ). QT_QPA_PLATFORM, where set,
 // chooses instead.
 int startWindow(const char *program)
 {
     if (std::getenv("QT_QPA_PLATFORM"))
         return runWindow(program);
-    return runWindow(program,
-                     systemHasTahoma() ? "windows:fontengine=gdi" : "windows:fontengine=freetype");
+    const bool gdi = !underWine() && systemHasTahoma();
+    return runWindow(program, gdi ? "windows:fontengine=gdi" : "windows:fontengine=freetype");
 }
 
 } // namespace zembrot

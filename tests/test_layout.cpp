@@ -217,7 +217,9 @@ private slots:
             QCOMPARE(label->x(), 24);
         } else {
             QCOMPARE(label->height(), std::max(14, textOf(label).height()));
-            QCOMPARE(label->x() + label->width(), 116);
+            // Ends at the value column, unless its text is too wide to start inside the
+            // frame (at 5): then it starts just inside it.
+            QCOMPARE(label->x() + label->width(), std::max(116, 7 + label->width()));
             // As wide as its text as drawn, a bold last letter's overhang included.
             QCOMPARE(label->width(),
                      std::max(label->fontMetrics().horizontalAdvance(text), textOf(label).width()));

@@ -11,6 +11,8 @@
 namespace {
 constexpr int kMargin = 5;
 constexpr int kCaptionRight = 116;
+// The frame is drawn at kMargin; a caption starts a pixel clear of it.
+constexpr int kCaptionLeftmost = kMargin + 2;
 constexpr int kCaptionHeight = 14;
 constexpr QRect kValuePlace(134, 0, 73, 13);
 
@@ -58,6 +60,11 @@ void DetailsBox::createLabels()
         const int width = caption->fontMetrics().horizontalAdvance(caption->text());
         caption->setGeometry(kCaptionRight - width, row.captionTop, width, kCaptionHeight);
         grownToText(caption, Qt::AlignRight);
+        // A caption whose font draws it wider than the room left of the values (a face
+        // hinted wider, say) keeps inside the frame, and reaches into the gap before its
+        // value instead.
+        if (caption->x() < kCaptionLeftmost)
+            caption->move(kCaptionLeftmost, caption->y());
 
         auto *value = new QLabel(this);
         value->setObjectName(QLatin1String(row.valueName));
