@@ -3,11 +3,7 @@
 # uses, with the mingw-w64 cross compilers, once: into a cache outside the tree keyed
 # by the Qt version, the target and the options, reused when present.
 #
-#   scripts/qt-windows.sh [--source] [x86_64|i686]      prints the Qt prefix on its last line
-#
-# --source: only fetches and prepares the source (where no build is cached), and
-# returns: what reads apt's package lists is then over, and packages may be installed
-# while the build itself runs.
+#   scripts/qt-windows.sh [x86_64|i686]      prints the Qt prefix on its last line
 #
 # Core, Gui, Widgets, Test, the windows platform plugin and the vista style: static,
 # release, optimised for size with every function and datum in a section of its own (so
@@ -21,11 +17,6 @@
 # qt_attribution.json with the licence files it names, our patches, and the list of
 # the source files this build compiled.
 set -euo pipefail
-source_only=""
-if [ "${1:-}" = --source ]; then
-    source_only=1
-    shift
-fi
 arch="${1:-x86_64}"
 case "$arch" in
     x86_64) triplet=x86_64-w64-mingw32; compilers=g++-mingw-w64-x86-64-posix ;;
@@ -148,10 +139,6 @@ for patch in "${patches[@]}"; do
     fi
 done
 flock -u 8
-if [ -n "$source_only" ]; then
-    echo "qt-windows: the source of Qt $upstream is ready in $src" >&2
-    exit 0
-fi
 
 # A build folder left by an interrupted run is taken up where it stopped.
 build="$cache/build-$arch-$key"
