@@ -73,18 +73,16 @@ options=(
     # folder of that name on the user's drive.
     -DFEATURE_relocatable=ON
 )
-case "$series" in
-    6.4)
-        # 6.4 compiles the DirectWrite font database of the windows plugin only with Direct2D.
-        options+=(-DFEATURE_direct2d=ON -DFEATURE_direct2d1_1=OFF) ;;
-    *)
-        # The program draws text through GDI (or FreeType under Wine), never DirectWrite or
-        # Direct2D, and paints through the raster engine, never Direct3D (rhi_d3d is our
-        # patch's). Nor does it use time zones, XML or calendars other than the Gregorian.
-        options+=(-DFEATURE_directwrite=OFF -DFEATURE_direct2d=OFF -DFEATURE_rhi_d3d=OFF
-            -DFEATURE_timezone=OFF -DFEATURE_xmlstream=OFF -DFEATURE_jalalicalendar=OFF
-            -DFEATURE_hijricalendar=OFF -DFEATURE_islamiccivilcalendar=OFF) ;;
-esac
+# Qt compiles the DirectWrite font database of the windows plugin only with Direct2D (6.8's
+# Gui does not build without DirectWrite).
+options+=(-DFEATURE_direct2d=ON -DFEATURE_direct2d1_1=OFF)
+if [ "$series" != 6.4 ]; then
+    # The program paints through the raster engine, never Direct3D (rhi_d3d is our
+    # patch's), and uses no time zones, XML or calendars other than the Gregorian.
+    options+=(-DFEATURE_rhi_d3d=OFF -DFEATURE_timezone=OFF -DFEATURE_xmlstream=OFF
+        -DFEATURE_jalalicalendar=OFF -DFEATURE_hijricalendar=OFF
+        -DFEATURE_islamiccivilcalendar=OFF)
+fi
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/zembrot/qt-windows"
 # Sources and generated files are named from the cache folder down, so that where the
 # cache lies leaves no trace in the objects. The key names the mapping, not the folder.
