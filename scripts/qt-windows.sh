@@ -55,6 +55,9 @@ options=(
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF
     # The +dfsg tarball drops the Wintab headers tablet events would need.
     -DFEATURE_tabletevent=OFF
+    # Qt compiles the DirectWrite font database of the windows plugin only with Direct2D
+    # (and 6.8's Gui does not build without DirectWrite).
+    -DFEATURE_direct2d=ON -DFEATURE_direct2d1_1=OFF
     -DFEATURE_androiddeployqt=OFF -DFEATURE_qmake=OFF
     # What the program never uses and a static link could still reach through a table.
     -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF
@@ -73,9 +76,6 @@ options=(
     # folder of that name on the user's drive.
     -DFEATURE_relocatable=ON
 )
-# Qt compiles the DirectWrite font database of the windows plugin only with Direct2D (6.8's
-# Gui does not build without DirectWrite).
-options+=(-DFEATURE_direct2d=ON -DFEATURE_direct2d1_1=OFF)
 if [ "$series" != 6.4 ]; then
     # The program paints through the raster engine, never Direct3D (rhi_d3d is our
     # patch's), and uses no time zones, XML or calendars other than the Gregorian.
