@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Debian 13 leg of CI, as root: in a new Debian 13 root (scripts/debian-root.sh),
 # from a clone of the commit checked out, the README's test command and the install
-# checks (the package built there, with Debian 13's names, and Debian 13's lintian).
+# checks (the package built there, with Debian 13's names, and Debian 13's lintian); and
+# the Windows leg there, on Qt for Windows built from Debian 13's qt6-base and under
+# Debian 13's Wine, with the check that the Windows download builds again byte for byte.
 #
 #   scripts/debian13-leg.sh [ROOT]        ROOT defaults to build/debian-13, made anew
 set -euo pipefail
@@ -17,8 +19,32 @@ if [ "${1:-}" != --inside ]; then
     exec bash scripts/debian-root.sh run "$root" bash /root/zembrot/scripts/debian13-leg.sh --inside
 fi
 
+# Every step's packages in one install, before anything reads apt's lists beside it.
+step "packages"
+mkdir -p build
+bash scripts/deps.sh g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix dpkg-dev patch \
+    desktop-file-utils appstream lintian fakeroot file \
+    wine64 wine32:i386 nsis zip unzip diffoscope-minimal
+
+# Qt for Windows, where no cache holds it yet, builds beside the Linux steps at a lower
+# priority; the Windows leg waits for it.
+nice -n 15 bash scripts/qt-windows.sh x86_64 >build/qt-windows.log 2>&1 &
+qt=$!
+trap 'kill "$qt" 2>/dev/null || true; wait "$qt" 2>/dev/null || true' EXIT
+
 step "the README's test command"
 bash scripts/test.sh
 step "install checks"
 bash scripts/install-checks.sh
+step "waiting for Qt for Windows"
+if ! wait "$qt"; then
+    cat build/qt-windows.log >&2
+    exit 1
+fi
+trap - EXIT
+tail -n 2 build/qt-windows.log
+step "the Windows leg"
+bash scripts/windows-leg.sh
+step "the Windows download built again"
+bash scripts/reproducible.sh --tested windows
 step "done"
