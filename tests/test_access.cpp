@@ -167,12 +167,18 @@ private slots:
         for (std::size_t i = 0; i < values.size(); ++i) {
             auto *value = child<QLabel>(valueNames[i]);
             QAccessibleInterface *iface = interfaceOf(value);
-            QCOMPARE(iface->role(), QAccessible::StaticText);
-            QCOMPARE(iface->text(QAccessible::Name), values[i]);
-            QCOMPARE(iface->textInterface()->text(0, -1), values[i]);
-            QCOMPARE(iface->textInterface()->characterCount(), values[i].size());
             QAccessibleInterface *caption =
                 interfaceOf(value->parentWidget()->findChildren<QLabel *>().at(int(1 + 2 * i)));
+            QCOMPARE(iface->role(), QAccessible::StaticText);
+#if defined(_WIN32)
+            // Windows' bridge passes no relation on: there the name says the caption too.
+            QCOMPARE(iface->text(QAccessible::Name),
+                     caption->text(QAccessible::Name) + QStringLiteral(": ") + values[i]);
+#else
+            QCOMPARE(iface->text(QAccessible::Name), values[i]);
+#endif
+            QCOMPARE(iface->textInterface()->text(0, -1), values[i]);
+            QCOMPARE(iface->textInterface()->characterCount(), values[i].size());
             QVERIFY2(related(iface, caption, QAccessible::Label), valueNames[i]);
             QVERIFY2(related(caption, iface, QAccessible::Labelled), valueNames[i]);
             QVERIFY(caption->text(QAccessible::Name) != values[i]);

@@ -58,6 +58,9 @@ void prepareApplication(QApplication &application, std::future<std::vector<QImag
     QAccessible::installFactory(createWindowInterface);
 
 #if defined(_WIN32)
+    // Qt's UI Automation bridge passes no labelled-by relation on: a value label's name
+    // says its caption too there.
+    controls::setLabelNamesSayTheirCaption(true);
     // The Vista style on every Windows: Qt would take its Windows 11 style there, which
     // draws the list, its scroll bar and the focus frames otherwise.
     QApplication::setStyle(QStringLiteral("windowsvista"));
