@@ -55,6 +55,9 @@ int runWindow(const char *program, const char *platform)
     if (firstRows.valid())
         dlgMain.takeFirstRows(std::move(firstRows));
     dlgMain.show();
+#if defined(_WIN32)
+    markApplicationWindow(dlgMain);
+#endif
     return QApplication::exec();
 }
 

@@ -4,6 +4,8 @@
 // only once the first read of the processes has begun: the toolkit's many libraries
 // then load and link on one core while that read runs on another.
 
+class QWidget;
+
 namespace zembrot {
 
 // Starts the toolkit with an argument vector of program alone (and platform, where given,
@@ -15,6 +17,15 @@ int runWindow(const char *program, const char *platform = nullptr);
 // as the ToolHelp module) and calls its runWindow. When it cannot be loaded, says so in
 // one line on standard error and gives status 1.
 int startWindow(const char *program);
+
+#if defined(_WIN32)
+// Marks the shown main window an application window (WS_EX_APPWINDOW), which it is: it
+// has its own taskbar button. UI Automation reads a window's control type from the
+// system's proxy for it where Qt's answer is of a type it does not take (Qt 6.8 answers
+// with an int VARIANT for a top-level window), and that proxy takes a frameless window
+// for a pane unless it is marked so.
+void markApplicationWindow(QWidget &window);
+#endif
 
 } // namespace zembrot
 

@@ -1,5 +1,7 @@
 #include "Window.h"
 
+#include <QWidget>
+
 #include <cstdlib>
 #include <cwchar>
 
@@ -38,6 +40,13 @@ bool underWine()
 }
 
 } // namespace
+
+void markApplicationWindow(QWidget &window)
+{
+    const auto handle = reinterpret_cast<HWND>(window.winId());
+    ::SetWindowLongPtrW(handle, GWL_EXSTYLE,
+                        ::GetWindowLongPtrW(handle, GWL_EXSTYLE) | WS_EX_APPWINDOW);
+}
 
 // Where there is no early read to overlap with the toolkit's loading (Windows), the
 // window is linked in and run directly.

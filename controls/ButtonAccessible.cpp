@@ -54,6 +54,13 @@ QString ButtonAccessible::text(QAccessible::Text t) const
     case QAccessible::Description:
         return button()->accessibleDescription().isEmpty() ? button()->toolTip()
                                                            : button()->accessibleDescription();
+    case QAccessible::Help: {
+        // Windows' screen readers read a control's help text, where Qt's UI Automation
+        // bridge puts the help, not the description: the hint, where it says more than
+        // the name.
+        const QString hint = text(QAccessible::Description);
+        return hint != text(QAccessible::Name) ? hint : QString();
+    }
     case QAccessible::Accelerator: {
         const QChar key = accessKey(button()->text());
         return key.isNull() ? QString()

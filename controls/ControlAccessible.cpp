@@ -51,6 +51,20 @@ void installAccessibility()
     QAccessible::installFactory(createInterface);
 }
 
+namespace {
+bool gLabelNamesSayTheirCaption = false;
+} // namespace
+
+void setLabelNamesSayTheirCaption(bool on)
+{
+    gLabelNamesSayTheirCaption = on;
+}
+
+bool labelNamesSayTheirCaption()
+{
+    return gLabelNamesSayTheirCaption;
+}
+
 QString withoutAccessKeyMarkers(QString caption)
 {
     for (qsizetype i = 0; i < caption.size(); ++i)

@@ -12,6 +12,14 @@ namespace controls {
 // control is asked for its interface. Safe to call more than once.
 void installAccessibility();
 
+// Where the platform's accessibility bridge passes no labelled-by relation on (Qt's UI
+// Automation bridge on Windows reads none), a label that a caption labels is named by
+// both, "Process ID: 1234" (the caption alone while it shows nothing), so that a reader
+// does not read a bare value; its text stays what it shows. Off by default: the
+// relation ties them.
+void setLabelNamesSayTheirCaption(bool on);
+bool labelNamesSayTheirCaption();
+
 // A caption as read aloud: each access-key marker '&' dropped, "&&" read as one '&'.
 QString withoutAccessKeyMarkers(QString caption);
 

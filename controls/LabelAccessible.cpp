@@ -26,8 +26,16 @@ QString LabelAccessible::shownText() const
 
 QString LabelAccessible::text(QAccessible::Text t) const
 {
-    if (t == QAccessible::Name && label()->accessibleName().isEmpty())
-        return shownText();
+    if (t == QAccessible::Name && label()->accessibleName().isEmpty()) {
+        const QString shown = shownText();
+        if (!controls::labelNamesSayTheirCaption())
+            return shown;
+        const auto captions = relations(QAccessible::Label);
+        if (captions.isEmpty())
+            return shown;
+        const QString caption = captions.first().first->text(QAccessible::Name);
+        return shown.isEmpty() ? caption : caption + QStringLiteral(": ") + shown;
+    }
     if (t == QAccessible::Value)
         return {};
     return QAccessibleWidget::text(t);

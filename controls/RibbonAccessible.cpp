@@ -77,6 +77,9 @@ private:
 RibbonAccessible::RibbonAccessible(Ribbon *ribbon)
     : QAccessibleWidget(ribbon, QAccessible::Grouping), mTabListAnchor(new QObject(ribbon))
 {
+    // Named, as Qt's UI Automation bridge makes a control's automation ID of the object
+    // names from the window down: the pages' and tool bars' read "Tabs" here, not a class.
+    mTabListAnchor->setObjectName(QStringLiteral("Tabs"));
     QAccessible::registerAccessibleInterface(new TabListAccessible(ribbon, mTabListAnchor));
 }
 

@@ -18,6 +18,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -166,16 +167,69 @@ private slots:
         for (std::size_t i = 0; i < values.size(); ++i) {
             auto *value = child<QLabel>(valueNames[i]);
             QAccessibleInterface *iface = interfaceOf(value);
-            QCOMPARE(iface->role(), QAccessible::StaticText);
-            QCOMPARE(iface->text(QAccessible::Name), values[i]);
-            QCOMPARE(iface->textInterface()->text(0, -1), values[i]);
-            QCOMPARE(iface->textInterface()->characterCount(), values[i].size());
             QAccessibleInterface *caption =
                 interfaceOf(value->parentWidget()->findChildren<QLabel *>().at(int(1 + 2 * i)));
+            QCOMPARE(iface->role(), QAccessible::StaticText);
+#if defined(_WIN32)
+            // Windows' bridge passes no relation on: there the name says the caption too.
+            QCOMPARE(iface->text(QAccessible::Name),
+                     caption->text(QAccessible::Name) + QStringLiteral(": ") + values[i]);
+#else
+            QCOMPARE(iface->text(QAccessible::Name), values[i]);
+#endif
+            QCOMPARE(iface->textInterface()->text(0, -1), values[i]);
+            QCOMPARE(iface->textInterface()->characterCount(), values[i].size());
             QVERIFY2(related(iface, caption, QAccessible::Label), valueNames[i]);
             QVERIFY2(related(caption, iface, QAccessible::Labelled), valueNames[i]);
             QVERIFY(caption->text(QAccessible::Name) != values[i]);
         }
+    }
+
+    // A reader reads a control's help after its name, and offers its access key: help
+    // says what the name does not, and only a control with an access key has one.
+    void helpAndAccessKeysSayOnlyWhatIsThere()
+    {
+        QList<QAccessibleInterface *> all;
+        collect(interfaceOf(mWindow.get()), all);
+        for (QAccessibleInterface *iface : all) {
+            const QString name = iface->text(QAccessible::Name);
+            const QString help = iface->text(QAccessible::Help);
+            QVERIFY2(help.isEmpty() || help != name, qPrintable(name));
+            if (iface->object() != child("gbtnInternet"))
+                QVERIFY2(iface->text(QAccessible::Accelerator).isEmpty(), qPrintable(name));
+        }
+        QCOMPARE(interfaceOf(child("gbtnKillProcess"))->text(QAccessible::Help),
+                 QStringLiteral("Hard Kill the selected process"));
+        QVERIFY(!interfaceOf(list())->text(QAccessible::Help).isEmpty());
+    }
+
+    void processRowsReadAsListItems()
+    {
+        QAccessibleInterface *rows = interfaceOf(list());
+        QCOMPARE(rows->role(), QAccessible::List);
+        QCOMPARE(rows->childCount(), 2);
+        QCOMPARE(rows->child(0)->text(QAccessible::Name), QStringLiteral("bash"));
+        QCOMPARE(rows->child(1)->role(), QAccessible::ListItem);
+        QVERIFY(!rows->child(1)->state().selected);
+
+        // Selected through the Table interface, as a reader selects: the details follow.
+        QVERIFY(rows->tableInterface()->selectRow(1));
+        QCOMPARE(list()->selectedRow(), 1);
+        QVERIFY(rows->child(1)->state().selected);
+        QCOMPARE(rows->tableInterface()->selectedRows(), QList<int>{1});
+        QCOMPARE(child<DetailsBox>("mxContainer2")->values()[2], QStringLiteral("20"));
+        list()->setFocus(Qt::TabFocusReason);
+        QVERIFY(rows->child(1)->state().focused);
+        QVERIFY(!rows->child(0)->state().focused);
+        QCOMPARE(rows->focusChild(), rows->child(1));
+
+        // A refresh renumbers the rows: the items read afterwards are the new rows.
+        mSnapshot.processes.push_back({"avahi", 30, 1, 1, 20, 0});
+        const auto restore = qScopeGuard([this] { mSnapshot.processes.pop_back(); });
+        mWindow->RefreshProcessList();
+        QCOMPARE(rows->childCount(), 3);
+        QCOMPARE(rows->child(0)->text(QAccessible::Name), QStringLiteral("avahi"));
+        QVERIFY(!rows->child(1)->state().selected);
     }
 
     void tabDrawsTheFocusAndTheMouseHidesIt()

@@ -633,9 +633,16 @@ private slots:
         QCOMPARE(name(list()), QStringLiteral("Processes"));
         QCOMPARE(name(killButton()), QStringLiteral("Kill Process"));
         QCOMPARE(name(child<QObject>("gbtnInternet")), QStringLiteral("Internet"));
+#if defined(_WIN32)
+        // Windows' bridge passes no relation on: there a value's name says its caption too.
+        QCOMPARE(name(child<QObject>("TheProcID")), QStringLiteral("Process ID"));
+        clickRow(1);
+        QCOMPARE(name(child<QObject>("TheProcID")), QStringLiteral("Process ID: 20"));
+#else
         QCOMPARE(name(child<QObject>("TheProcID")), QString());
         clickRow(1);
         QCOMPARE(name(child<QObject>("TheProcID")), QStringLiteral("20"));
+#endif
 
         QAccessibleInterface *refresh =
             QAccessible::queryAccessibleInterface(child<QObject>("gbtnRefreshList"));

@@ -3,6 +3,8 @@
 #include "ControlAccessible.h"
 #include "DesktopHints.h"
 #include "Fonts.h"
+#include "ProcessListAccessible.h"
+#include "ProcessListBox.h"
 
 #include "zembrot/version.h"
 
@@ -13,9 +15,12 @@
 
 namespace {
 
-// The window is the program's frame; the details box groups its labels.
+// The window is the program's frame; the details box groups its labels; the process
+// list is read as a list of its rows.
 QAccessibleInterface *createWindowInterface(const QString &className, QObject *object)
 {
+    if (className == QLatin1String("ProcessListBox"))
+        return new ProcessListAccessible(static_cast<ProcessListBox *>(object));
     if (className == QLatin1String("TdlgMain"))
         return new PanelAccessible(static_cast<QWidget *>(object), QAccessible::Window);
     if (className == QLatin1String("DetailsBox"))
@@ -53,6 +58,9 @@ void prepareApplication(QApplication &application, std::future<std::vector<QImag
     QAccessible::installFactory(createWindowInterface);
 
 #if defined(_WIN32)
+    // Qt's UI Automation bridge passes no labelled-by relation on: a value label's name
+    // says its caption too there.
+    controls::setLabelNamesSayTheirCaption(true);
     // The Vista style on every Windows: Qt would take its Windows 11 style there, which
     // draws the list, its scroll bar and the focus frames otherwise.
     QApplication::setStyle(QStringLiteral("windowsvista"));
