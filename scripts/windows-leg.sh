@@ -2,9 +2,9 @@
 # The Windows leg: builds Zembrot for 64-bit Windows (scripts/windows-build.sh) and runs
 # the Windows tests under 64-bit Wine on a virtual X server: the process model over the
 # real kernel32, the window's Qt tests on Qt's windows platform, the whole program and
-# the installer. First the 32-bit process model, built, and tested under 32-bit Wine where
-# the kernel runs 32-bit programs; the whole 32-bit program takes a second Qt build
-# (scripts/windows-build.sh i686).
+# the installer. First the 32-bit process model, built and tested under 32-bit Wine (under
+# qemu-i386 where the kernel runs no 32-bit programs); the whole 32-bit program takes a
+# second Qt build (scripts/windows-build.sh i686).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -15,16 +15,13 @@ werror="${CI:+ON}"
 step() { echo "== windows leg: $* ($(date +%T))"; }
 
 step "the 32-bit process model under 32-bit Wine"
-bash scripts/deps.sh wine32:i386
+# Where the kernel runs no 32-bit programs, Wine's 32-bit loader runs under qemu-i386.
+bash scripts/wine32-emulated.sh
 cmake -S "$root" -B "$root/build/mingw-i686" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-i686.cmake" \
     -DCMAKE_BUILD_TYPE=Debug -DZEMBROT_PROCESS_ONLY=ON -DZEMBROT_WERROR="${werror:-OFF}" >/dev/null
 cmake --build "$root/build/mingw-i686" -j2
-if /usr/lib/wine/wine --version >/dev/null 2>&1; then
-    bash tests/windows/tests_under_wine.sh "$root/build/mingw-i686"
-else
-    echo "== windows leg: this kernel runs no 32-bit programs: the 32-bit tests are built, not run"
-fi
+bash tests/windows/tests_under_wine.sh "$root/build/mingw-i686"
 
 bash scripts/windows-build.sh x86_64
 build="$root/build/windows-x86_64"

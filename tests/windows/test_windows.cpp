@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -46,27 +47,42 @@ std::string besideThisProgram(const char *file)
     return self.substr(0, self.find_last_of("\\/") + 1) + file;
 }
 
-// A sleeping child started by the test. Whatever the test did, it is ended through the
-// handle CreateProcess gave, waited for and closed.
+// A sleeping child started by the test, running its own code once the constructor has
+// returned: the sleeper sets an event it inherits as it starts, and the constructor waits
+// for that. CreateProcess returns while the system may still be starting the process;
+// ended then, a process Wine is still starting can die in its start-up code of the
+// termination signal rather than end as asked, as it often did under qemu-i386, whose
+// start-up is slow. Whatever the test did, the child is ended through the handle
+// CreateProcess gave, waited for and closed.
 class Child {
 public:
     Child()
     {
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+        const HANDLE running = ::CreateEventA(&inherited, TRUE, FALSE, nullptr);
+        if (!running)
+            return;
         const std::string path = besideThisProgram(kSleeper);
-        std::string commandLine = "\"" + path + "\"";
+        std::string commandLine =
+            "\"" + path + "\" " + std::to_string(reinterpret_cast<std::uintptr_t>(running));
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
-        if (::CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                             nullptr, nullptr, &startup, &mInfo))
+        if (::CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                             nullptr, nullptr, &startup, &mInfo)) {
             ::CloseHandle(mInfo.hThread);
-        else
+            const HANDLE either[] = {running, mInfo.hProcess};
+            mRunning = ::WaitForMultipleObjects(2, either, FALSE, 30000) == WAIT_OBJECT_0;
+        } else {
             mInfo = {};
+        }
+        ::CloseHandle(running);
     }
     ~Child() { reap(); }
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;
 
-    bool started() const { return mInfo.hProcess != nullptr; }
+    // Whether it was created and runs its own code.
+    bool started() const { return mInfo.hProcess != nullptr && mRunning; }
     DWORD id() const { return mInfo.dwProcessId; }
     HANDLE handle() const { return mInfo.hProcess; }
 
@@ -98,6 +114,7 @@ public:
 
 private:
     PROCESS_INFORMATION mInfo{};
+    bool mRunning = false;
 };
 
 std::vector<PROCESSENTRY32> snapshot()
@@ -188,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(ToolHelpBinding, UnboundModule,
 TEST(Snapshot, ListsAChildWithItsNameParentAndThreads)
 {
     Child child;
-    ASSERT_TRUE(child.started()) << "CreateProcess failed: " << ::GetLastError();
+    ASSERT_TRUE(child.started()) << "the child was not created, or did not run within 30 s";
     const auto entry = waitListed(child.id());
     ASSERT_TRUE(entry) << "the child never showed in a snapshot";
     EXPECT_EQ(entry->dwSize, sizeof(PROCESSENTRY32));
