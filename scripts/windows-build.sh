@@ -59,16 +59,30 @@ if found=$(find "$build/deploy" -iname '*.dll' | grep .); then
     echo "$found" >&2
     exit 1
 fi
+# Imported as Windows starts the program, before its first line restricts where
+# libraries come from: the KnownDLLs alone, which Windows takes from the system's folder
+# only (cmake/known-dlls.txt). Every other library is delay-loaded (cmake/DelayLoad.cmake),
+# and is one of the system's own (those Wine provides, where it is installed).
 imports=$("$triplet-objdump" -p "$build/deploy/zembrot.exe" | sed -n 's/^\s*DLL Name: //p')
-system="/usr/lib/x86_64-linux-gnu/wine/$winedlls"
+known=$(grep -v '^#' cmake/known-dlls.txt)
 for dll in $imports; do
     # api-ms-win-* are names of sets of the system's own functions, not files.
-    if [ -d "$system" ] && [[ "${dll,,}" != api-ms-win-* ]] && [ ! -f "$system/${dll,,}" ]; then
-        echo "windows build: zembrot.exe imports $dll, which is not the system's own" >&2
+    if [[ "${dll,,}" != api-ms-win-* ]] && ! grep -qixF "$dll" <<<"$known"; then
+        echo "windows build: zembrot.exe imports $dll as it starts, which is no KnownDLL" >&2
+        echo "(delay-load it: cmake/DelayLoad.cmake)" >&2
+        exit 1
+    fi
+done
+delayed=$(cat "$build/delay-load/zembrot/delay-loaded.txt")
+system="/usr/lib/x86_64-linux-gnu/wine/$winedlls"
+for dll in $delayed; do
+    if [ -d "$system" ] && [ ! -f "$system/${dll,,}" ]; then
+        echo "windows build: zembrot.exe loads $dll, which is not the system's own" >&2
         exit 1
     fi
 done
 echo "zembrot.exe: $(stat -c %s "$build/deploy/zembrot.exe") bytes, importing only" $imports
+echo "zembrot.exe: delay-loading what it links of" $delayed
 bash scripts/windows-package.sh "$build/deploy" "$build/package" "$build/app/zembrot.ico"
 # The commit the folder was built from, for scripts/reproducible.sh --tested.
 bash scripts/built-from.sh >"$build/built-from"

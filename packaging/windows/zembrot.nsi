@@ -46,6 +46,12 @@ SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 ManifestDPIAware true
 ManifestSupportedOS all
+# The setup program is downloaded too. NSIS's stub restricts the library search to the
+# system's folder (SetDefaultDllDirectories) first thing and loads what it uses beyond
+# its imports from there; of its imports, all KnownDLLs but COMCTL32.dll, which the
+# manifest's dependency on the common controls 6 takes from the system's side-by-side
+# store instead of the folder the setup program lies in.
+XPStyle on
 
 Name "Zembrot"
 OutFile "${ZEMBROT_OUTFILE}"

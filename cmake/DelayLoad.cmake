@@ -1,0 +1,40 @@
+# A Windows program that imports, as Windows starts it, only the system's KnownDLLs
+# (cmake/known-dlls.txt), which Windows maps from the system's folder alone. Windows
+# looks for any other library a program imports in the program's own folder first,
+# before the program's first line runs, so a library of that name lying beside the
+# downloaded program would run in its place: every other library is delay-loaded
+# instead. Its functions are bound on their first call, by the program's own helper
+# (platform/windows/delayload.cpp), which loads the library from the system's folder.
+#
+#   zembrot_delay_load(<target>)
+#
+# The libraries are those the link names: each import library on the target's link
+# command that is for a library not known is swapped, as the target links, for a
+# delay-import library of its functions, made by dlltool from the import library's
+# export names (cmake/delay-load-link.sh). What the last link delay-loaded is listed in
+# <build>/delay-load/<target>/delay-loaded.txt. A library's data, which can only be
+# imported as the program starts, fails the link: the delay library has no such name.
+
+set(zembrotDelayLoadDir ${CMAKE_CURRENT_LIST_DIR})
+
+function(zembrot_delay_load target)
+    if(CMAKE_DLLTOOL)
+        set(dlltool ${CMAKE_DLLTOOL})
+    else()
+        find_program(ZEMBROT_DLLTOOL NAMES ${ZEMBROT_MINGW_TRIPLET}-dlltool dlltool REQUIRED)
+        set(dlltool ${ZEMBROT_DLLTOOL})
+    endif()
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        set(bits 32)
+    else()
+        set(bits 64)
+    endif()
+    # An object of the program itself, not of a library: the link takes it whatever the
+    # order, so it stands in for the toolchain's helper of the same name.
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/windows/delayload.cpp)
+    set_property(TARGET ${target} PROPERTY CXX_LINKER_LAUNCHER
+        bash ${zembrotDelayLoadDir}/delay-load-link.sh ${CMAKE_BINARY_DIR}/delay-load/${target}
+        ${dlltool} ${CMAKE_NM} ${bits} ${zembrotDelayLoadDir}/known-dlls.txt --)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+        ${zembrotDelayLoadDir}/delay-load-link.sh ${zembrotDelayLoadDir}/known-dlls.txt)
+endfunction()

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The link of a program whose libraries are delay-loaded (cmake/DelayLoad.cmake), as
+# the launcher of its link command:
+#
+#   delay-load-link.sh DIR DLLTOOL NM BITS KNOWN -- LINK COMMAND...
+#
+# Every import library the command names (-lNAME, or a file) that is for a library not
+# in the list KNOWN (cmake/known-dlls.txt) is swapped for a delay-import library of the
+# same functions, made in DIR by DLLTOOL from the export names the import library holds
+# (read with NM): its functions then load their library on their first call, not as
+# Windows starts the program. BITS is 32 or 64: 32-bit names carry a leading underscore
+# and their stdcall decoration (_Name@8), which the library's own names have not. The
+# libraries delay-loaded by the last link are listed in DIR/delay-loaded.txt.
+set -euo pipefail
+[ "$#" -gt 6 ] && [ "$6" = -- ] || {
+    echo "usage: $0 DIR DLLTOOL NM BITS KNOWN -- LINK COMMAND..." >&2
+    exit 2
+}
+dir=$1 dlltool=$2 nm=$3 bits=$4 known=$5
+shift 6
+mkdir -p "$dir"
+declare -A trusted=()
+while read -r name _; do
+    trusted[${name,,}]=1
+done < <(grep -v '^#' "$known")
+
+# Where the linker looks for -lNAME: the command's own -L folders, then the compiler's.
+folders=()
+for arg in "$@"; do
+    [[ "$arg" != -L?* ]] || folders+=("${arg#-L}")
+done
+find_library() {
+    local folder
+    for folder in "${folders[@]}"; do
+        [ ! -f "$folder/lib$1.a" ] || { echo "$folder/lib$1.a"; return; }
+    done
+    local found
+    found=$("$compiler" -print-file-name="lib$1.a")
+    [ "$found" = "lib$1.a" ] || echo "$found"
+}
+compiler=$1
+
+# delay_library LIBRARY: sets replacement to the delay-import library to link in its
+# place, and leaves it empty where LIBRARY is no import library or one of a known library.
+delayed=()
+delay_library() {
+    local library=$1 dll stem
+    replacement=""
+    dll=$("$dlltool" --identify "$library" 2>/dev/null) || return 0
+    [[ "${dll,,}" != api-ms-win-* && -z "${trusted[${dll,,}]:-}" ]] || return 0
+    stem=${dll%.*}
+    stem=${stem,,}
+    local out="$dir/lib$stem.a"
+    if [ ! "$out" -nt "$library" ]; then
+        local kill=()
+        {
+            echo "LIBRARY $dll"
+            echo EXPORTS
+            if [ "$bits" = 32 ]; then
+                "$nm" -g --defined-only "$library" | awk '$2 == "T" { print $3 }' |
+                    sed 's/^_//' | sort -u
+            else
+                "$nm" -g --defined-only "$library" | awk '$2 == "T" { print $3 }' | sort -u
+            fi
+        } >"$dir/$stem.def"
+        [ "$bits" != 32 ] || kill=(--kill-at)
+        "$dlltool" "${kill[@]}" --input-def "$dir/$stem.def" --dllname "$dll" \
+            --output-delaylib "$out.part" --temp-prefix "$dir/$stem"
+        mv "$out.part" "$out"
+    fi
+    delayed+=("$dll")
+    replacement=$out
+}
+
+command=()
+for arg in "$@"; do
+    library=""
+    if [[ "$arg" == -l?* ]]; then
+        library=$(find_library "${arg#-l}")
+    elif [[ "$arg" == *.a && "$arg" != -* && -f "$arg" ]]; then
+        library=$arg
+    fi
+    replacement=""
+    [ -z "$library" ] || delay_library "$library"
+    command+=("${replacement:-$arg}")
+done
+{ [ "${#delayed[@]}" -eq 0 ] || printf "%s\n" "${delayed[@]}"; } | sort -fu >"$dir/delay-loaded.txt"
+exec "${command[@]}"
