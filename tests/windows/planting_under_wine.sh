@@ -4,7 +4,8 @@
 # (tests/windows/marker.cpp, which leaves NAME.loaded beside itself when loaded), and
 # started under 64-bit Wine with those names loaded from the program's folder first,
 # as Windows looks for them there (Wine by default takes its own first). KnownDLLs are
-# planted too but left as Wine has them: Windows never takes them from the folder.
+# planted too but set to Wine's own only: Windows never takes them from the folder, and
+# Wine, which keeps no such list, would take one the program imports from there.
 #
 #   tests/windows/planting_under_wine.sh TEST_BIN_DIR [ZEMBROT_EXE]
 #
@@ -59,21 +60,27 @@ check() {
 
 # plant PROGRAM: copies it into a new folder, and beside it the marker under every
 # library name the program holds (imported, delay-loaded or loaded by name); sets
-# folder to it, and overrides to those names that are no KnownDLL.
+# folder to it, and the overrides: the program's folder first for every name that is no
+# KnownDLL, Wine's own only for the KnownDLLs.
 plant() {
     folder=$(mktemp -d "$work/folder.XXXX")
     cp "$1" "$folder/"
-    local names name overrides=""
+    local names name overrides="" known_names=""
     names=$( { strings -a "$1"; strings -a -el "$1"; } |
         grep -ioE '^[a-z0-9_.-]+\.dll$' | tr '[:upper:]' '[:lower:]' | sort -u |
         grep -v '^api-ms-win-')
     for name in $names; do
         cp "$bin/zembrot-marker.dll" "$folder/$name"
-        grep -qixF "$name" <<<"$known" || overrides+="${overrides:+,}${name%.dll}"
+        if grep -qixF "$name" <<<"$known"; then
+            known_names+="${known_names:+,}${name%.dll}"
+        else
+            overrides+="${overrides:+,}${name%.dll}"
+        fi
     done
     planted=$(wc -w <<<"$names")
     # winedbg off: a program that calls into the marker crashes, and should just end.
     run_overrides="$WINEDLLOVERRIDES;winedbg.exe=d${overrides:+;$overrides=n,b}"
+    run_overrides+="${known_names:+;$known_names=b}"
 }
 loaded() { (cd "$folder" && find . -iname '*.loaded' -printf '%f\n' | sed 's/\.loaded$//I'); }
 
