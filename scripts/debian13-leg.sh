@@ -24,7 +24,7 @@ step "packages"
 mkdir -p build
 bash scripts/deps.sh g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix dpkg-dev patch \
     desktop-file-utils appstream lintian fakeroot file \
-    wine64 wine32:i386 nsis zip unzip diffoscope-minimal
+    wine64 wine32:i386 qemu-user nsis zip unzip diffoscope-minimal
 
 # Qt for Windows, where no cache holds it yet, builds beside the Linux steps at a lower
 # priority; the Windows leg waits for it.
