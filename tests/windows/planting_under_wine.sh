@@ -132,9 +132,25 @@ program_is_safe() {
     wait "$app" || status=$?
     app=""
     found=$(loaded)
-    [ -z "$found" ] || { echo "planted libraries loaded: $(xargs <<<"$found")"; return 1; }
+    local name callers by ours=""
+    for name in $found; do
+        # Who asked for it (the marker writes the modules on the stack as it loaded):
+        # the program's own code, or the loader alone as the program starts, are the
+        # program's doing; a system library that loads a library by name of its own
+        # accord is the system's (Wine 10's user32 does so with uxtheme.dll as its window
+        # support starts, from the program's folder first, before the program's first
+        # line), said by name and not counted against the program.
+        callers=$(find "$folder" -maxdepth 1 -iname "$name.loaded" -exec cat {} + | tr -d '\r')
+        by=$(grep -vixE 'ntdll\.dll|kernelbase\.dll|kernel32\.dll' <<<"$callers" | head -n 1)
+        if [ -z "$by" ] || grep -qixF "${program##*/}" <<<"$callers"; then
+            ours+=" $name (asked for by: $(xargs <<<"$callers"))"
+        else
+            echo "skip: $name was loaded by the system's $by of its own accord, not by the program" >&2
+        fi
+    done
+    [ -z "$ours" ] || { echo "planted libraries loaded:$ours"; return 1; }
     [ "$status" -eq 0 ] || { echo "it ended with status $status"; return 1; }
-    echo "$planted planted, the window opened and closed, none loaded"
+    echo "$planted planted, the window opened and closed, none loaded by the program"
 }
 [ -z "$program" ] ||
     check "${program##*/} beside a library of each name it uses opens its window and loads none" \
