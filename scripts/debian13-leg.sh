@@ -26,16 +26,17 @@ bash scripts/deps.sh g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix dpkg-de
     desktop-file-utils appstream lintian fakeroot file \
     wine64 wine32:i386 qemu-user nsis zip unzip diffoscope-minimal
 
-# Qt for Windows, where no cache holds it yet, builds beside the Linux steps at a lower
-# priority; the Windows leg waits for it.
-nice -n 15 bash scripts/qt-windows.sh x86_64 >build/qt-windows.log 2>&1 &
+# Qt for Windows, where no cache holds it yet, builds beside the Linux steps: it is the
+# longest way through CI (the Windows leg waits for it), so it takes the cores first and
+# the Linux steps here take what it leaves.
+bash scripts/qt-windows.sh x86_64 >build/qt-windows.log 2>&1 &
 qt=$!
 trap 'kill "$qt" 2>/dev/null || true; wait "$qt" 2>/dev/null || true' EXIT
 
 step "the README's test command"
-bash scripts/test.sh
+nice -n 10 bash scripts/test.sh
 step "install checks"
-bash scripts/install-checks.sh
+nice -n 10 bash scripts/install-checks.sh
 step "waiting for Qt for Windows"
 if ! wait "$qt"; then
     cat build/qt-windows.log >&2
