@@ -64,8 +64,11 @@ delay_library() {
             fi
         } >"$dir/$stem.def"
         [ "$bits" != 32 ] || kill=(--kill-at)
-        "$dlltool" "${kill[@]}" --input-def "$dir/$stem.def" --dllname "$dll" \
-            --output-delaylib "$out.part" --temp-prefix "$dir/$stem"
+        # From inside DIR, by names without a folder: dlltool names the library's
+        # symbols after the path it writes to, and the program's debug information
+        # (which its debug link's checksum covers) must not depend on where it is built.
+        (cd "$dir" && "$dlltool" "${kill[@]}" --input-def "$stem.def" --dllname "$dll" \
+            --output-delaylib "lib$stem.a.part" --temp-prefix "$stem")
         mv "$out.part" "$out"
     fi
     delayed+=("$dll")
