@@ -51,7 +51,8 @@ delay_library() {
     stem=${dll%.*}
     stem=${stem,,}
     local out="$dir/lib$stem.a"
-    if [ ! "$out" -nt "$library" ]; then
+    # Made again when the import library or this script is newer.
+    if [ ! "$out" -nt "$library" ] || [ ! "$out" -nt "$0" ]; then
         local kill=()
         {
             echo "LIBRARY $dll"
