@@ -3,11 +3,22 @@
 # the Windows tests under 64-bit Wine on a virtual X server: the process model over the
 # real kernel32, the window's Qt tests on Qt's windows platform, the whole program and
 # the installer. First the 32-bit process model, built and tested under 32-bit Wine (under
-# qemu-i386 where the kernel runs no 32-bit programs); the whole 32-bit program takes a
-# second Qt build (scripts/windows-build.sh i686).
+# qemu-i386 where the kernel runs no 32-bit programs).
+#
+#   scripts/windows-leg.sh [i686]
+#
+# i686 builds the whole 32-bit program instead (a second Qt build, of its own, the first
+# time) and runs it under 32-bit Wine, after the 32-bit process model: the program under
+# Wine (its window, a child ended from the keyboard) and the installer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
+arch=x86_64
+case "${1:-}" in
+    "") ;;
+    i686) arch=i686 ;;
+    *) echo "usage: $0 [i686]" >&2; exit 2 ;;
+esac
 bash scripts/deps.sh g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 nsis zip \
     xvfb xdotool imagemagick
 
@@ -23,8 +34,15 @@ cmake -S "$root" -B "$root/build/mingw-i686" -G Ninja \
 cmake --build "$root/build/mingw-i686" -j2
 bash tests/windows/tests_under_wine.sh "$root/build/mingw-i686"
 
-bash scripts/windows-build.sh x86_64
-build="$root/build/windows-x86_64"
+bash scripts/windows-build.sh "$arch"
+build="$root/build/windows-$arch"
+tests=()
+bits=64
+if [ "$arch" = i686 ]; then
+    # The rest of its tests are the 64-bit program's, or the process model's above.
+    tests=(-R '^program_under_wine$')
+    bits=32
+fi
 
 step "tests under Wine"
 # A virtual X server for the windows platform (Qt's offscreen platform hangs under Wine),
@@ -56,8 +74,8 @@ done
 mkdir -p "$WINEPREFIX"
 "$wineserver" -p
 timeout 300 "$wine" wineboot -i
-ctest --test-dir "$build" --output-on-failure --timeout 300
+ctest --test-dir "$build" --output-on-failure --timeout 300 "${tests[@]}"
 
 step "the installer under Wine"
 # In a prefix of its own: installs, starts and closes, uninstalls, finds nothing left.
-bash tests/windows/installer_under_wine.sh "$build/package/zembrot-2.0.1-win64-setup.exe" "$build/deploy"
+bash tests/windows/installer_under_wine.sh "$build/package/zembrot-2.0.1-win$bits-setup.exe" "$build/deploy"

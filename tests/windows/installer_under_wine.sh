@@ -3,7 +3,8 @@
 #
 #   tests/windows/installer_under_wine.sh SETUP_EXE [DEPLOY_DIR]
 #
-# installs silently (/S) and looks for the files in C:\Program Files\Zembrot (the very
+# installs silently (/S) and looks for the files in C:\Program Files\Zembrot (in
+# C:\Program Files (x86)\Zembrot for the 32-bit program's setup, -win32-) (the very
 # files of DEPLOY_DIR when given), the Start-menu shortcut and the Add/Remove Programs
 # entry; starts the installed program on an X server of its own and closes its window
 # (Alt+F4), which must end it with status 0; installs again over a folder holding a
@@ -41,11 +42,18 @@ for tool in Xvfb xdotool strings; do
     command -v "$tool" >/dev/null || die "no $tool: bash scripts/deps.sh"
 done
 
-folder="$work/prefix/drive_c/Program Files/Zembrot"
+# The 32-bit program's setup (named -win32-) installs into the 32-bit Program Files and
+# writes its entry in the registry's 32-bit view, as Windows keeps them apart.
+program_files='Program Files'
+view=64
+case "${setup##*/}" in
+    *-win32-setup.exe) program_files='Program Files (x86)' view=32 ;;
+esac
+folder="$work/prefix/drive_c/$program_files/Zembrot"
 shortcut="$work/prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Zembrot.lnk"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zembrot'
-exe_path='C:\Program Files\Zembrot\zembrot.exe'
-uninstaller_path='C:\Program Files\Zembrot\uninstall.exe'
+exe_path="C:\\$program_files\\Zembrot\\zembrot.exe"
+uninstaller_path="C:\\$program_files\\Zembrot\\uninstall.exe"
 user_file=notes.txt
 app=""
 
@@ -100,10 +108,10 @@ install() {
 
 # The entry's values, one "name=value" a line (reg prints CRLF, four spaces between).
 entry() {
-    timeout 60 "$wine" reg query "$key" /reg:64 2>/dev/null | tr -d '\r' |
+    timeout 60 "$wine" reg query "$key" /reg:$view 2>/dev/null | tr -d '\r' |
         sed -n 's/^    \([^ ].*\)    REG_[A-Z_]*    \(.*\)$/\1=\2/p'
 }
-no_entry() { ! timeout 60 "$wine" reg query "$key" /reg:64 >/dev/null 2>&1; }
+no_entry() { ! timeout 60 "$wine" reg query "$key" /reg:$view >/dev/null 2>&1; }
 
 installed_files() {
     [ -f "$folder/uninstall.exe" ] || { echo "no uninstall.exe"; return 1; }
@@ -184,7 +192,7 @@ leaves_only() { # [the one file expected to stay]
 
 check "the setup program's version block" version_block
 check "the silent install" install || finish
-check "the files are installed in C:\\Program Files\\Zembrot" installed_files
+check "the files are installed in C:\\$program_files\\Zembrot" installed_files
 check "the Start-menu shortcut leads to the program" shortcut_to_program
 check "the Add/Remove Programs entry" entry_complete
 check "the installed program starts, and closing its window ends it with status 0" program_starts_and_closes
