@@ -17,8 +17,10 @@ SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null ||
 [ -z "$SOURCE_DATE_EPOCH" ] || export SOURCE_DATE_EPOCH
 arch="${1:-x86_64}"
 case "$arch" in
-    x86_64) compilers=g++-mingw-w64-x86-64-posix triplet=x86_64-w64-mingw32 winedlls=x86_64-windows ;;
-    i686) compilers=g++-mingw-w64-i686-posix triplet=i686-w64-mingw32 winedlls=i386-windows ;;
+    x86_64) compilers=g++-mingw-w64-x86-64-posix triplet=x86_64-w64-mingw32
+        winedlls=x86_64-linux-gnu/wine/x86_64-windows ;;
+    i686) compilers=g++-mingw-w64-i686-posix triplet=i686-w64-mingw32
+        winedlls=i386-linux-gnu/wine/i386-windows ;;
     *) echo "usage: $0 [x86_64|i686]" >&2; exit 2 ;;
 esac
 bash scripts/deps.sh "$compilers" nsis zip
@@ -74,7 +76,8 @@ for dll in $imports; do
     fi
 done
 delayed=$(cat "$build/delay-load/zembrot/delay-loaded.txt")
-system="/usr/lib/x86_64-linux-gnu/wine/$winedlls"
+# The system libraries of the Wine that runs the program (wine64, or wine32:i386).
+system="/usr/lib/$winedlls"
 for dll in $delayed; do
     if [ -d "$system" ] && [ ! -f "$system/${dll,,}" ]; then
         echo "windows build: zembrot.exe loads $dll, which is not the system's own" >&2
