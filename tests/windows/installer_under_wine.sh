@@ -64,22 +64,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-passed=0
-failed=0
-# check <what> <command...>: the command prints why when it fails. It runs in this
-# shell, so that the processes it starts are known to the cleanup.
-check() {
-    local what=$1
-    shift
-    if "$@" >"$work/why" 2>&1; then
-        passed=$((passed + 1))
-        echo "ok: $what"
-    else
-        failed=$((failed + 1))
-        echo "FAIL: $what: $(cat "$work/why")" >&2
-        return 1
-    fi
-}
 finish() {
     echo "installer: $passed passed, $failed failed"
     exit $((failed > 0))
@@ -190,12 +174,12 @@ leaves_only() { # [the one file expected to stay]
     [ "$left" = "${1:-}" ] || { echo "left behind:"; echo "$left"; return 1; }
 }
 
-check "the setup program's version block" version_block
-check "the silent install" install || finish
-check "the files are installed in C:\\$program_files\\Zembrot" installed_files
-check "the Start-menu shortcut leads to the program" shortcut_to_program
-check "the Add/Remove Programs entry" entry_complete
-check "the installed program starts, and closing its window ends it with status 0" program_starts_and_closes
+counted "the setup program's version block" version_block
+counted "the silent install" install || finish
+counted "the files are installed in C:\\$program_files\\Zembrot" installed_files
+counted "the Start-menu shortcut leads to the program" shortcut_to_program
+counted "the Add/Remove Programs entry" entry_complete
+counted "the installed program starts, and closing its window ends it with status 0" program_starts_and_closes
 end_started "$app"
 app=""
 
@@ -205,12 +189,12 @@ reinstall() {
     install && installed_files || return 1
     [ -f "$folder/$user_file" ] || { echo "the user's $user_file is gone"; return 1; }
 }
-check "installing again keeps the user's file and installs every file" reinstall
+counted "installing again keeps the user's file and installs every file" reinstall
 uninstall_keeping_theirs() { uninstall && leaves_only "./$user_file"; }
-check "uninstalling removes what it installed and leaves the user's file" uninstall_keeping_theirs
+counted "uninstalling removes what it installed and leaves the user's file" uninstall_keeping_theirs
 
 rm -f "$folder/$user_file"
 rmdir "$folder" 2>/dev/null
 round_trip() { install && uninstall && leaves_only; }
-check "installing and uninstalling leaves nothing: no folder, shortcut or entry" round_trip
+counted "installing and uninstalling leaves nothing: no folder, shortcut or entry" round_trip
 finish

@@ -44,19 +44,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-passed=0
-failed=0
-check() {
-    local what=$1
-    shift
-    if "$@" >"$work/said" 2>&1; then
-        passed=$((passed + 1))
-        echo "ok: $what ($(cat "$work/said"))"
-    else
-        failed=$((failed + 1))
-        echo "FAIL: $what: $(cat "$work/said")" >&2
-    fi
-}
 
 # plant PROGRAM: copies it into a new folder, and beside it the marker under every
 # library name the program holds (imported, delay-loaded or loaded by name); sets
@@ -102,7 +89,7 @@ static_import_is_seen() {
         { echo "no planted version.dll loaded (loaded: ${found:-none})"; return 1; }
     echo "the planted version.dll loaded, of $planted planted"
 }
-check "a program that imports version.dll as it starts loads the one beside it" \
+counted "a program that imports version.dll as it starts loads the one beside it" \
     static_import_is_seen
 
 delay_load_is_safe() {
@@ -113,7 +100,7 @@ delay_load_is_safe() {
     [ "$status" -eq 0 ] || { echo "it ended with status $status: $(cat "$work/run.log")"; return 1; }
     echo "$planted planted, none loaded; the system's version.dll answered"
 }
-check "the same program, version.dll delay-loaded, loads the system's" delay_load_is_safe
+counted "the same program, version.dll delay-loaded, loads the system's" delay_load_is_safe
 
 not_running() { ! kill -0 "$1" 2>/dev/null; }
 program_is_safe() {
@@ -153,7 +140,7 @@ program_is_safe() {
     echo "$planted planted, the window opened and closed, none loaded by the program"
 }
 [ -z "$program" ] ||
-    check "${program##*/} beside a library of each name it uses opens its window and loads none" \
+    counted "${program##*/} beside a library of each name it uses opens its window and loads none" \
         program_is_safe
 
 echo "planting_under_wine: $passed passed, $failed failed"

@@ -64,28 +64,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-passed=0
-failed=0
 # step <what> <command...>: the command says why when it fails, and what it saw when it
 # passes. Each step needs the ones before it, so the first failure ends the run. It runs
 # in this shell, so that the processes it starts are known to the cleanup.
-step() {
-    local what=$1 said
-    shift
-    if "$@" >"$work/said" 2>&1; then
-        passed=$((passed + 1))
-        said=$(cat "$work/said")
-        echo "ok: $what${said:+ ($said)}"
-    else
-        failed=$((failed + 1))
-        echo "FAIL: $what: $(cat "$work/said")" >&2
-        if [ -n "$app" ] && [ -s "$work/program.log" ]; then
-            echo "the program wrote:" >&2
-            cat "$work/program.log" >&2
-        fi
-        finish
-    fi
-}
+step() { counted "$@" || finish; }
 finish() {
     echo "program_under_wine: $passed passed, $failed failed"
     exit $((failed > 0))

@@ -65,22 +65,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-passed=0
-failed=0
 # step <what> <command...>: as in program_under_wine.sh; the first failure ends the run.
-step() {
-    local what=$1 said
-    shift
-    if "$@" >"$work/said" 2>&1; then
-        passed=$((passed + 1))
-        said=$(cat "$work/said")
-        echo "ok: $what${said:+ ($said)}"
-    else
-        failed=$((failed + 1))
-        echo "FAIL: $what: $(cat "$work/said")" >&2
-        finish
-    fi
-}
+step() { counted "$@" || finish; }
 finish() {
     echo "uia_under_wine: $passed passed, $failed failed ($version, ${SECONDS} s)"
     exit $((failed > 0))

@@ -7,6 +7,10 @@
 #   wine_prefix [dir]   the caller's WINEPREFIX (its wineserver left as it is), or a
 #                       prefix of its own in dir (by default in $work), made, with its
 #                       wineserver kept running
+#   counted WHAT CMD... runs CMD in this shell (so that what it starts is known to the
+#                       caller's cleanup), what it prints kept in $work/said; counts it in
+#                       passed or failed and prints "ok: WHAT (what it said)" or
+#                       "FAIL: WHAT: why"; returns 1 when it failed
 #   wine_session_end    ends the wineserver and the Xvfb it started, by identifier; for
 #                       the caller's cleanup
 wine=/usr/lib/wine/wine64
@@ -47,4 +51,20 @@ wine_session_end() {
         timeout 60 "$wineserver" -w 2>/dev/null
     fi
     end_started "$wine_xvfb"
+}
+
+passed=0
+failed=0
+counted() {
+    local what=$1 said
+    shift
+    if "$@" >"$work/said" 2>&1; then
+        passed=$((passed + 1))
+        said=$(cat "$work/said")
+        echo "ok: $what${said:+ ($said)}"
+    else
+        failed=$((failed + 1))
+        echo "FAIL: $what: $(cat "$work/said")" >&2
+        return 1
+    fi
 }
