@@ -25,7 +25,7 @@ const Picture kPictures[] = {
     {":/zembrot/pictures/close-hot.svg", 32},   {":/zembrot/pictures/internet.svg", 32},
     {":/zembrot/pictures/internet-hot.svg", 32}, {":/zembrot/pictures/orb.svg", 50},
     {":/zembrot/pictures/orb-hot.svg", 50},     {":/zembrot/pictures/menu-close.svg", 24},
-    {":/controls/pictures/hint-help.svg", 16},  {":/zembrot/icons/zembrot.svg", 128},
+    {":/controls/pictures/hint-help.svg", 16},
 };
 
 // Share of pixels with some coverage after rendering on a transparent square.
