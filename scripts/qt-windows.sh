@@ -80,11 +80,12 @@ if [ "$series" != 6.4 ]; then
     # The program paints through the raster engine, never Direct3D (rhi_d3d is our
     # patch's), and uses no time zones, XML or calendars other than the Gregorian, no
     # shared memory or system semaphores, and no SHA-3 (whose speed-optimised form
-    # unrolls its permutation seven times over).
+    # unrolls its permutation seven times over). It shows no style's standard icon, so
+    # carries none of their pictures (style_pictures is our patch's).
     options+=(-DFEATURE_rhi_d3d=OFF -DFEATURE_timezone=OFF -DFEATURE_xmlstream=OFF
         -DFEATURE_jalalicalendar=OFF -DFEATURE_hijricalendar=OFF
         -DFEATURE_islamiccivilcalendar=OFF -DFEATURE_sharedmemory=OFF
-        -DFEATURE_systemsemaphore=OFF -DFEATURE_sha3_fast=OFF)
+        -DFEATURE_systemsemaphore=OFF -DFEATURE_sha3_fast=OFF -DFEATURE_style_pictures=OFF)
 fi
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/zembrot/qt-windows"
 # Sources and generated files are named from the cache folder down, so that where the
