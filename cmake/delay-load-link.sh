@@ -43,6 +43,7 @@ compiler=$1
 # delay_library LIBRARY: sets replacement to the delay-import library to link in its
 # place, and leaves it empty where LIBRARY is no import library or one of a known library.
 delayed=()
+defs=()
 delay_library() {
     local library=$1 dll stem
     replacement=""
@@ -73,6 +74,7 @@ delay_library() {
         mv "$out.part" "$out"
     fi
     delayed+=("$dll")
+    defs+=("$dir/$stem.def")
     replacement=$out
 }
 
@@ -89,4 +91,26 @@ for arg in "$@"; do
     command+=("${replacement:-$arg}")
 done
 { [ "${#delayed[@]}" -eq 0 ] || printf "%s\n" "${delayed[@]}"; } | sort -fu >"$dir/delay-loaded.txt"
+
+# A function's address slot first points to its thunk, which loads the library. Where
+# the program calls a function only through its slot (__imp_Name, as every caller
+# declared dllimport does), the 32-bit link keeps the slot but collects the thunk as
+# unused, since nothing else names it, and the slot is left holding zero: the first
+# call jumps there. (A 64-bit thunk is kept by its unwind entry.) So every thunk whose
+# slot some input calls through is named to the link as wanted.
+if [ "$bits" = 32 ] && [ "${#defs[@]}" -gt 0 ]; then
+    declare -A called=()
+    for arg in "${command[@]}"; do
+        [[ "$arg" == *.obj || "$arg" == *.o || "$arg" == *.a ]] && [[ "$arg" != -* ]] \
+            && [[ "$arg" != "$dir"/* ]] && [ -f "$arg" ] || continue
+        while read -r symbol; do
+            called[$symbol]=1
+        done < <("$nm" -u "$arg" 2>/dev/null | awk '$1 == "U" && $2 ~ /^__imp__/ { print $2 }')
+    done
+    wanted=()
+    while read -r name; do
+        [ -z "${called[__imp__$name]:-}" ] || wanted+=("-Wl,-u,_$name")
+    done < <(sed -s '1,/^EXPORTS$/d' "${defs[@]}")
+    command=("${command[0]}" "${wanted[@]}" "${command[@]:1}")
+fi
 exec "${command[@]}"

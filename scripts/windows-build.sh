@@ -67,15 +67,6 @@ fi
 # and is one of the system's own (those Wine provides, where it is installed).
 imports=$("$triplet-objdump" -p "$build/deploy/zembrot.exe" | sed -n 's/^\s*DLL Name: //p')
 known=$(grep -v '^#' cmake/known-dlls.txt)
-delayed=""
-if [ "$arch" = x86_64 ]; then
-    delayed=$(cat "$build/delay-load/zembrot/delay-loaded.txt")
-else
-    # The 32-bit program imports its libraries as it starts, for now (app/CMakeLists.txt):
-    # each of them must still be one of the system's own.
-    known=$(printf '%s\n' "$known" $imports)
-    system_own=$(printf '%s\n' $imports | grep -vi '^api-ms-win-' || true)
-fi
 for dll in $imports; do
     # api-ms-win-* are names of sets of the system's own functions, not files.
     if [[ "${dll,,}" != api-ms-win-* ]] && ! grep -qixF "$dll" <<<"$known"; then
@@ -84,16 +75,17 @@ for dll in $imports; do
         exit 1
     fi
 done
+delayed=$(cat "$build/delay-load/zembrot/delay-loaded.txt")
 # The system libraries of the Wine that runs the program (wine64, or wine32:i386).
 system="/usr/lib/$winedlls"
-for dll in $delayed ${system_own:-}; do
+for dll in $delayed; do
     if [ -d "$system" ] && [ ! -f "$system/${dll,,}" ]; then
         echo "windows build: zembrot.exe loads $dll, which is not the system's own" >&2
         exit 1
     fi
 done
 echo "zembrot.exe: $(stat -c %s "$build/deploy/zembrot.exe") bytes, importing only" $imports
-[ -z "$delayed" ] || echo "zembrot.exe: delay-loading what it links of" $delayed
+echo "zembrot.exe: delay-loading what it links of" $delayed
 bash scripts/windows-package.sh "$build/deploy" "$build/package" "$build/app/zembrot.ico"
 # The commit the folder was built from, for scripts/reproducible.sh --tested.
 bash scripts/built-from.sh >"$build/built-from"

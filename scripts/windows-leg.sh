@@ -40,7 +40,7 @@ tests=()
 bits=64
 if [ "$arch" = i686 ]; then
     # The rest of its tests are the 64-bit program's, or the process model's above.
-    tests=(-R '^program_under_wine$')
+    tests=(-R '^(program_under_wine|planting_under_wine)$')
     bits=32
 fi
 

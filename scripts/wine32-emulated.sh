@@ -7,9 +7,14 @@
 #
 # There the loader is diverted (dpkg-divert --rename, so that wine32 still owns it and
 # its upgrades go to the diverted name) to /usr/lib/wine/wine.real, and a small script
-# takes its place that runs it under qemu-i386 (Debian's qemu-user), with the arguments,
-# the environment and the exit status unchanged. Wine itself starts every 32-bit process
-# through /usr/lib/wine/wine, so the programs a 32-bit program starts run emulated too.
+# takes its place that runs Wine's start under qemu-i386 (Debian's qemu-user), with the
+# arguments, the environment and the exit status unchanged. Wine itself starts every
+# 32-bit process through /usr/lib/wine/wine, so the programs a 32-bit program starts run
+# emulated too. The start qemu-i386 runs is not the loader itself but a program of ours
+# that does its work from a fixed address, /usr/lib/wine/wine32-under-qemu
+# (scripts/wine32-under-qemu.c, built here with gcc -m32): qemu-i386 would map the
+# position-independent loader at 0x400000, where a 32-bit Windows program without
+# relocations (NSIS's setup program) must lie.
 # The kernel's own handlers for foreign programs (binfmt_misc, a setting of the whole
 # machine) are left alone: qemu-user-binfmt is not installed.
 #
@@ -26,6 +31,7 @@ die() { echo "wine32-emulated: $*" >&2; exit 1; }
 
 loader=/usr/lib/wine/wine
 real=/usr/lib/wine/wine.real
+start=/usr/lib/wine/wine32-under-qemu
 qemu=/usr/bin/qemu-i386
 
 bash scripts/deps.sh wine64 wine32:i386
@@ -54,7 +60,7 @@ case "$found" in
     runs)
         if [ "$truename" = "$real" ]; then
             say "this kernel runs 32-bit programs: Wine's own loader back in place"
-            $sudo rm -f "$loader"
+            $sudo rm -f "$loader" "$start"
             $sudo dpkg-divert --quiet --local --rename --remove "$loader"
         else
             say "this kernel runs 32-bit programs: Wine is left as it is"
@@ -65,23 +71,37 @@ case "$found" in
 esac
 
 say "this kernel runs no 32-bit programs: Wine's 32-bit loader under qemu-i386"
-bash scripts/deps.sh qemu-user
+bash scripts/deps.sh qemu-user gcc-multilib
 [ -x "$qemu" ] || die "qemu-user brought no $qemu"
 if [ "$truename" != "$real" ]; then
     $sudo dpkg-divert --quiet --local --rename --divert "$real" --add "$loader"
+fi
+# Wine's start, beside the loader (Wine finds its server and data from there), linked
+# where qemu-i386 leaves it: at a fixed address, not at 0x400000.
+ntdll=$(dpkg-query -L libwine:i386 | grep '/i386-unix/ntdll\.so$' | head -n 1)
+[ -n "$ntdll" ] || die "libwine:i386 has no i386-unix/ntdll.so"
+built=$(mktemp)
+trap 'rm -f "$built"' EXIT
+gcc -m32 -O2 -Wall -Wextra -Werror -no-pie -Wl,-Ttext-segment=0x7d000000 \
+    -DNTDLL="\"$ntdll\"" -o "$built" scripts/wine32-under-qemu.c ||
+    die "scripts/wine32-under-qemu.c did not build"
+if ! cmp -s "$built" "$start"; then
+    $sudo install -m 755 "$built" "$start.new"
+    $sudo mv -f "$start.new" "$start"
 fi
 # Under qemu-i386 the loader does what it does where the kernel runs it: started by hand,
 # it answers --version and --help itself, or starts the loader again by this path (so
 # under qemu-i386 again) with WINELOADERNOEXEC set, and that second start runs the
 # program. -0 hands the loader the name it was started by as its argv[0].
 wrapper=$(mktemp)
-trap 'rm -f "$wrapper"' EXIT
+trap 'rm -f "$built" "$wrapper"' EXIT
 cat >"$wrapper" <<EOF
 #!/bin/sh
-# Wine's 32-bit loader, diverted to $real, under qemu-i386: this
-# kernel runs no 32-bit programs. The arguments, the environment and the exit status
-# are the loader's own. Put here by Zembrot's scripts/wine32-emulated.sh.
-exec $qemu -0 "\$0" $real "\$@"
+# Wine's 32-bit start ($start, doing the work of the loader
+# diverted to $real) under qemu-i386: this kernel runs no 32-bit programs.
+# The arguments, the environment and the exit status are the loader's own. Put here by
+# Zembrot's scripts/wine32-emulated.sh.
+exec $qemu -0 "\$0" $start "\$@"
 EOF
 if ! cmp -s "$wrapper" "$loader"; then
     $sudo install -m 755 "$wrapper" "$loader.new"

@@ -2,7 +2,7 @@
 # No library lying beside a program runs in it: the program is copied into a folder of
 # its own, with a library planted under the name of each library the program names
 # (tests/windows/marker.cpp, which leaves NAME.loaded beside itself when loaded), and
-# started under 64-bit Wine with those names loaded from the program's folder first,
+# started under Wine with those names loaded from the program's folder first,
 # as Windows looks for them there (Wine by default takes its own first). KnownDLLs are
 # planted too but set to Wine's own only: Windows never takes them from the folder, and
 # Wine, which keeps no such list, would take one the program imports from there.
