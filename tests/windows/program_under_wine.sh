@@ -66,8 +66,16 @@ trap cleanup EXIT
 
 # step <what> <command...>: the command says why when it fails, and what it saw when it
 # passes. Each step needs the ones before it, so the first failure ends the run. It runs
-# in this shell, so that the processes it starts are known to the cleanup.
-step() { counted "$@" || finish; }
+# in this shell, so that the processes it starts are known to the cleanup. A failure
+# shows what the program wrote.
+step() {
+    counted "$@" && return 0
+    if [ -n "$app" ] && [ -s "$work/program.log" ]; then
+        echo "the program wrote:" >&2
+        cat "$work/program.log" >&2
+    fi
+    finish
+}
 finish() {
     echo "program_under_wine: $passed passed, $failed failed"
     exit $((failed > 0))
