@@ -18,6 +18,13 @@
 set(zembrotDelayLoadDir ${CMAKE_CURRENT_LIST_DIR})
 
 function(zembrot_delay_load target)
+    # The generators that run a link through its launcher (CXX_LINKER_LAUNCHER); under
+    # another the link would take the libraries as they stand, without a word.
+    if(NOT CMAKE_GENERATOR MATCHES "Makefiles|Ninja")
+        message(FATAL_ERROR "${target}: its libraries are delay-loaded by the launcher of "
+            "its link, which the ${CMAKE_GENERATOR} generator does not run; use Ninja or "
+            "Unix Makefiles")
+    endif()
     if(CMAKE_DLLTOOL)
         set(dlltool ${CMAKE_DLLTOOL})
     else()
