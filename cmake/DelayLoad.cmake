@@ -14,16 +14,30 @@
 # export names (cmake/delay-load-link.sh). What the last link delay-loaded is listed in
 # <build>/delay-load/<target>/delay-loaded.txt. A library's data, which can only be
 # imported as the program starts, fails the link: the delay library has no such name.
+# After the link, the target's build fails, however the program was linked, when it
+# still imports a library that is not known (cmake/start-imports-check.sh); what it
+# imports is listed in <build>/delay-load/<target>/imported.txt.
 
 set(zembrotDelayLoadDir ${CMAKE_CURRENT_LIST_DIR})
 
 function(zembrot_delay_load target)
-    if(CMAKE_DLLTOOL)
-        set(dlltool ${CMAKE_DLLTOOL})
-    else()
-        find_program(ZEMBROT_DLLTOOL NAMES ${ZEMBROT_MINGW_TRIPLET}-dlltool dlltool REQUIRED)
-        set(dlltool ${ZEMBROT_DLLTOOL})
+    # The generators that run a link through its launcher (CXX_LINKER_LAUNCHER); under
+    # another the link would take the libraries as they stand, without a word.
+    if(NOT CMAKE_GENERATOR MATCHES "Makefiles|Ninja")
+        message(FATAL_ERROR "${target}: its libraries are delay-loaded by the launcher of "
+            "its link, which the ${CMAKE_GENERATOR} generator does not run; use Ninja or "
+            "Unix Makefiles")
     endif()
+    # The toolchain's own, or found by name where CMake did not look for it.
+    foreach(tool dlltool objdump)
+        string(TOUPPER ${tool} name)
+        if(CMAKE_${name})
+            set(${tool} ${CMAKE_${name}})
+        else()
+            find_program(ZEMBROT_${name} NAMES ${ZEMBROT_MINGW_TRIPLET}-${tool} ${tool} REQUIRED)
+            set(${tool} ${ZEMBROT_${name}})
+        endif()
+    endforeach()
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
         set(bits 32)
     else()
@@ -32,9 +46,16 @@ function(zembrot_delay_load target)
     # An object of the program itself, not of a library: the link takes it whatever the
     # order, so it stands in for the toolchain's helper of the same name.
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/windows/delayload.cpp)
+    set(dir ${CMAKE_BINARY_DIR}/delay-load/${target})
+    set(known ${zembrotDelayLoadDir}/known-dlls.txt)
     set_property(TARGET ${target} PROPERTY CXX_LINKER_LAUNCHER
-        bash ${zembrotDelayLoadDir}/delay-load-link.sh ${CMAKE_BINARY_DIR}/delay-load/${target}
-        ${dlltool} ${CMAKE_NM} ${bits} ${zembrotDelayLoadDir}/known-dlls.txt --)
+        bash ${zembrotDelayLoadDir}/delay-load-link.sh ${dir} ${dlltool} ${CMAKE_NM} ${bits}
+        ${known} --)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND bash ${zembrotDelayLoadDir}/start-imports-check.sh ${objdump} ${known}
+                $<TARGET_FILE:${target}> ${dir}/imported.txt
+        VERBATIM)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-        ${zembrotDelayLoadDir}/delay-load-link.sh ${zembrotDelayLoadDir}/known-dlls.txt)
+        ${zembrotDelayLoadDir}/delay-load-link.sh ${zembrotDelayLoadDir}/start-imports-check.sh
+        ${known})
 endfunction()

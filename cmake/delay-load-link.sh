@@ -4,13 +4,14 @@
 #
 #   delay-load-link.sh DIR DLLTOOL NM BITS KNOWN -- LINK COMMAND...
 #
-# Every import library the command names (-lNAME, or a file) that is for a library not
-# in the list KNOWN (cmake/known-dlls.txt) is swapped for a delay-import library of the
-# same functions, made in DIR by DLLTOOL from the export names the import library holds
-# (read with NM): its functions then load their library on their first call, not as
-# Windows starts the program. BITS is 32 or 64: 32-bit names carry a leading underscore
-# and their stdcall decoration (_Name@8), which the library's own names have not. The
-# libraries delay-loaded by the last link are listed in DIR/delay-loaded.txt.
+# Every import library the command names (-lNAME, or a file, there or in a response
+# file @FILE it names) that is for a library not in the list KNOWN (cmake/known-dlls.txt)
+# is swapped for a delay-import library of the same functions, made in DIR by DLLTOOL
+# from the export names the import library holds (read with NM): its functions then load
+# their library on their first call, not as Windows starts the program. BITS is 32 or
+# 64: 32-bit names carry a leading underscore and their stdcall decoration (_Name@8),
+# which the library's own names have not. The libraries delay-loaded by the last link
+# are listed in DIR/delay-loaded.txt.
 set -euo pipefail
 [ "$#" -gt 6 ] && [ "$6" = -- ] || {
     echo "usage: $0 DIR DLLTOOL NM BITS KNOWN -- LINK COMMAND..." >&2
@@ -19,6 +20,48 @@ set -euo pipefail
 dir=$1 dlltool=$2 nm=$3 bits=$4 known=$5
 shift 6
 mkdir -p "$dir"
+
+# The link command's response files (@FILE, through which CMake's Makefiles generator
+# passes the libraries) are read in, as the compiler driver reads them: arguments set
+# apart by white space, quoted by '...', "..." or a backslash; an @FILE among them is
+# read in turn, and one that names no file is an argument as it stands.
+response_words() {
+    local text c word="" inword=0 quote="" escaped=0 i LC_ALL=C
+    text=$(<"$1")
+    words=()
+    for ((i = 0; i < ${#text}; i++)); do
+        c=${text:i:1}
+        if ((escaped)); then
+            word+=$c escaped=0
+        elif [ "$c" = '\' ]; then
+            escaped=1 inword=1
+        elif [ -n "$quote" ]; then
+            if [ "$c" = "$quote" ]; then quote=""; else word+=$c; fi
+        elif [ "$c" = "'" ] || [ "$c" = '"' ]; then
+            quote=$c inword=1
+        elif [[ "$c" == [[:space:]] ]]; then
+            if ((inword)); then words+=("$word"); fi
+            word="" inword=0
+        else
+            word+=$c inword=1
+        fi
+    done
+    if ((inword)); then words+=("$word"); fi
+}
+link=()
+read_in() {
+    local arg words
+    for arg in "$@"; do
+        if [[ "$arg" == @?* && -f "${arg#@}" ]]; then
+            response_words "${arg#@}"
+            read_in "${words[@]}"
+        else
+            link+=("$arg")
+        fi
+    done
+}
+read_in "$@"
+set -- "${link[@]}"
 declare -A trusted=()
 while read -r name _; do
     trusted[${name,,}]=1

@@ -17,9 +17,9 @@ SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null ||
 [ -z "$SOURCE_DATE_EPOCH" ] || export SOURCE_DATE_EPOCH
 arch="${1:-x86_64}"
 case "$arch" in
-    x86_64) compilers=g++-mingw-w64-x86-64-posix triplet=x86_64-w64-mingw32
+    x86_64) compilers=g++-mingw-w64-x86-64-posix
         winedlls=x86_64-linux-gnu/wine/x86_64-windows ;;
-    i686) compilers=g++-mingw-w64-i686-posix triplet=i686-w64-mingw32
+    i686) compilers=g++-mingw-w64-i686-posix
         winedlls=i386-linux-gnu/wine/i386-windows ;;
     *) echo "usage: $0 [x86_64|i686]" >&2; exit 2 ;;
 esac
@@ -61,20 +61,11 @@ if found=$(find "$build/deploy" -iname '*.dll' | grep .); then
     echo "$found" >&2
     exit 1
 fi
-# Imported as Windows starts the program, before its first line restricts where
-# libraries come from: the KnownDLLs alone, which Windows takes from the system's folder
-# only (cmake/known-dlls.txt). Every other library is delay-loaded (cmake/DelayLoad.cmake),
-# and is one of the system's own (those Wine provides, where it is installed).
-imports=$("$triplet-objdump" -p "$build/deploy/zembrot.exe" | sed -n 's/^\s*DLL Name: //p')
-known=$(grep -v '^#' cmake/known-dlls.txt)
-for dll in $imports; do
-    # api-ms-win-* are names of sets of the system's own functions, not files.
-    if [[ "${dll,,}" != api-ms-win-* ]] && ! grep -qixF "$dll" <<<"$known"; then
-        echo "windows build: zembrot.exe imports $dll as it starts, which is no KnownDLL" >&2
-        echo "(delay-load it: cmake/DelayLoad.cmake)" >&2
-        exit 1
-    fi
-done
+# What zembrot.exe imports as Windows starts it is checked as it links: the KnownDLLs
+# alone (cmake/start-imports-check.sh). Every other library is delay-loaded
+# (cmake/DelayLoad.cmake), and is one of the system's own (those Wine provides, where it
+# is installed).
+imports=$(cat "$build/delay-load/zembrot/imported.txt")
 delayed=$(cat "$build/delay-load/zembrot/delay-loaded.txt")
 # The system libraries of the Wine that runs the program (wine64, or wine32:i386).
 system="/usr/lib/$winedlls"

@@ -32,8 +32,12 @@ id=$(basename "${desktop[0]}" .desktop)
 
 unset DISPLAY
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-# For a sanitizer build of the program.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/wayland-leaks.supp"
+# For a sanitizer build of the program: what the desktop's libraries leave behind is
+# suppressed by their names (wayland-leaks.supp), which the leak report shows only when
+# each allocation's whole stack is recorded; the default fast unwinder stops at the first
+# frame of a library built without frame pointers, such as Mesa's drivers.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}fast_unwind_on_malloc=0"
+LSAN_OPTIONS+=":suppressions=$here/wayland-leaks.supp"
 . "$here/wait_for.sh"
 work=$(mktemp -d)
 socket="zembrot-test-$$"
