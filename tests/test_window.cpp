@@ -152,7 +152,9 @@ class WindowTest : public QObject {
 private:
     FakeSnapshot mSnapshot;
     QStringList mMessages;
-    QList<QPair<QByteArray, int>> mLaunches;
+    QList<QPair<QString, int>> mLaunches;
+    // What the fake shell answers: above 32 is opened.
+    std::intptr_t mShellAnswer = 33;
     QList<QPair<DWORD, DWORD>> mKills;
     bool mRaiseOnKill = false;
     termination::Outcome mKillOutcome = termination::Outcome::Ended;
@@ -168,8 +170,9 @@ private:
             mKills.append({processId, waitMs});
             return mKillOutcome;
         };
-        calls.shellOpen = [this](const QByteArray &target, INT show) {
+        calls.shellOpen = [this](const QString &target, INT show) {
             mLaunches.append({target, show});
+            return mShellAnswer;
         };
         calls.showMessage = [this](QWidget *, const QString &text) { mMessages << text; };
         return calls;
@@ -231,6 +234,7 @@ private slots:
         mSnapshot.snapshotsTaken = 0;
         mMessages.clear();
         mLaunches.clear();
+        mShellAnswer = 33;
         mKills.clear();
         mRaiseOnKill = false;
         mKillOutcome = termination::Outcome::Ended;
@@ -492,9 +496,61 @@ private slots:
         QFETCH(QString, target);
         QFETCH(int, show);
         QTest::mouseClick(child<QAbstractButton>(control.toLatin1().constData()), Qt::LeftButton);
-        QCOMPARE(mLaunches, (QList<QPair<QByteArray, int>>{{target.toUtf8(), show}}));
+        QCOMPARE(mLaunches, (QList<QPair<QString, int>>{{target, show}}));
+        QVERIFY(!hint()->isVisible());
         if (control == "gbtnHelp")
             QVERIFY2(QFile::exists(target), qPrintable(target));
+    }
+
+    // What the shell did not open is told by the control that asked, in a few words, as
+    // a refused kill is; no message box.
+    void unopenedTargetIsToldByItsControl_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<qintptr>("answer");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("told");
+        const QString noProgram = "Not opened: no program here opens web pages.";
+        QTest::newRow("Help, no program")
+            << "gbtnHelp" << qintptr(SE_ERR_NOASSOC) << "Help" << noProgram;
+        QTest::newRow("Help, missing") << "gbtnHelp" << qintptr(SE_ERR_FNF) << "Help"
+                                       << "Not opened: the help document is missing.";
+        QTest::newRow("Help, path missing") << "gbtnHelp" << qintptr(SE_ERR_PNF) << "Help"
+                                            << "Not opened: the help document is missing.";
+        QTest::newRow("Internet, no program")
+            << "gbtnInternet" << qintptr(SE_ERR_NOASSOC) << "Internet" << noProgram;
+        QTest::newRow("Internet, incomplete")
+            << "gbtnInternet" << qintptr(SE_ERR_ASSOCINCOMPLETE) << "Internet" << noProgram;
+        QTest::newRow("Internet, denied")
+            << "gbtnInternet" << qintptr(SE_ERR_ACCESSDENIED) << "Internet"
+            << "Not opened: access was denied.";
+        QTest::newRow("logo, out of memory") << "Image1" << qintptr(0) << "Internet"
+                                             << "Not opened: the desktop could not open it.";
+        QTest::newRow("logo, failed") << "Image1" << qintptr(SE_ERR_DDEFAIL) << "Internet"
+                                      << "Not opened: the desktop could not open it.";
+        QTest::newRow("Internet, 32") << "gbtnInternet" << qintptr(32) << "Internet"
+                                      << "Not opened: the desktop could not open it.";
+    }
+    void unopenedTargetIsToldByItsControl()
+    {
+        QFETCH(QString, control);
+        QFETCH(qintptr, answer);
+        QFETCH(QString, title);
+        QFETCH(QString, told);
+        mShellAnswer = answer;
+        auto *by = child<QWidget>(control.toLatin1().constData());
+        QTest::mouseClick(by, Qt::LeftButton);
+        QCOMPARE(mLaunches.size(), 1);
+        QVERIFY(hint()->isVisible());
+        QCOMPARE(hint()->title(), title);
+        QCOMPARE(hint()->notes(), told);
+        QCOMPARE(hint()->accessibleDescription(), told);
+        const QPoint below = by->mapToGlobal(QPoint(0, by->height()));
+        QCOMPARE(hint()->pos().x(), below.x());
+        QVERIFY(qAbs(hint()->pos().y() - below.y()) <= 4);
+        QVERIFY(mMessages.isEmpty());
+        QTest::keyClick(list(), Qt::Key_Shift);
+        QVERIFY(!hint()->isVisible());
     }
 
     void accessKeyIPressesTheInternetButton()
@@ -502,7 +558,7 @@ private slots:
         mWindow->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(mWindow.get()));
         QTest::keyClick(mWindow.get(), Qt::Key_I, Qt::AltModifier);
-        QTRY_COMPARE(mLaunches, (QList<QPair<QByteArray, int>>{
+        QTRY_COMPARE(mLaunches, (QList<QPair<QString, int>>{
                                     {"https://www.lurivex.example/", int(SW_SHOWNORMAL)}}));
     }
 
@@ -544,6 +600,49 @@ private slots:
         QTest::mouseClick(child<QAbstractButton>("gbtnInternet"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(opened(), QByteArray("https://www.lurivex.example/\n"), 10000);
         qputenv("PATH", path);
+#endif
+    }
+
+    // The desktop's own opener failing (xdg-open finds no program: its status 3), or
+    // missing from PATH altogether, is told by the button.
+    void failingDesktopOpenerIsTold()
+    {
+#if defined(_WIN32)
+        QSKIP("Windows opens documents through the shell itself");
+#else
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        QFile opener(bin.filePath("xdg-open"));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\n"
+                     "exit 3\n");
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        WindowCalls calls = fakeCalls();
+        calls.shellOpen = WindowCalls::systemShellOpen;
+        openWindow(calls);
+        const QString told = "Not opened: no program here opens web pages.";
+        const struct {
+            QByteArray path;
+            const char *control;
+        } cases[] = {
+            {bin.path().toUtf8() + ":" + path, "gbtnHelp"},
+            {bin.path().toUtf8() + ":" + path, "gbtnInternet"},
+            {bin.filePath("none").toUtf8(), "gbtnHelp"},
+            {bin.filePath("none").toUtf8(), "Image1"},
+        };
+        for (const auto &c : cases) {
+            qputenv("PATH", c.path);
+            QTest::mouseClick(child<QWidget>(c.control), Qt::LeftButton);
+            qputenv("PATH", path);
+            QVERIFY2(hint()->isVisible(), c.control);
+            QCOMPARE(hint()->notes(), told);
+            QCOMPARE(hint()->pos().x(), child<QWidget>(c.control)->mapToGlobal(QPoint()).x());
+            QTest::keyClick(list(), Qt::Key_Shift);
+            QVERIFY(!hint()->isVisible());
+        }
+        QVERIFY(mMessages.isEmpty());
 #endif
     }
 
