@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -643,6 +644,102 @@ private slots:
             QVERIFY(!hint()->isVisible());
         }
         QVERIFY(mMessages.isEmpty());
+#endif
+    }
+
+#if defined(_WIN32)
+    // Makes documents named *extension open with command, for the current user; an
+    // empty command leaves them with no program. Written for the user's classes, which
+    // Windows merges into the classes' root, then through the root, which Wine does not
+    // merge (there the write reaches the machine's classes; on Windows, the user's again).
+    static void associate(const QString &extension, const QString &command)
+    {
+        const QString type = QStringLiteral("Zembrot.Test") + extension;
+        for (const char *root : {"HKEY_CURRENT_USER\\Software\\Classes", "HKEY_CLASSES_ROOT"}) {
+            QSettings classes(QString::fromLatin1(root), QSettings::NativeFormat);
+            classes.remove(extension);
+            classes.remove(type);
+            if (!command.isEmpty()) {
+                classes.setValue(extension + QStringLiteral("/."), type);
+                classes.setValue(type + QStringLiteral("/shell/open/command/."), command);
+            }
+            classes.sync();
+            QCOMPARE(classes.status(), QSettings::NoError);
+        }
+    }
+#endif
+
+    // The shell is given the document's path whole, whatever the system's code page can
+    // hold: a document in a folder named outside it (日本 under code page 1252) opens.
+    void shellOpensAPathOutsideTheCodePage()
+    {
+#if !defined(_WIN32)
+        QSKIP("Linux's stand-in is tested in test_shell");
+#else
+        const QString bin = QCoreApplication::applicationDirPath();
+        const QString recorder = QDir::toNativeSeparators(bin + "/zembrot-record-open.exe");
+        const QString record = bin + "/opened.txt";
+        QVERIFY(QFile::exists(recorder));
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        const QString folder = base.filePath(QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC Zembrot"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString document = QDir::toNativeSeparators(folder + "/help.zbtest");
+        QFile file(document);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        BOOL lost = FALSE;
+        char narrow[8];
+        ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, L"\u65E5\u672C", -1, narrow,
+                              sizeof narrow, nullptr, &lost);
+        qInfo("code page %u %s the folder's name", ::GetACP(), lost ? "cannot hold" : "holds");
+        associate(".zbtest", "\"" + recorder + "\" \"%1\"");
+        QFile::remove(record);
+        const std::intptr_t answer = WindowCalls::systemShellOpen(document, SW_SHOWNORMAL);
+        QVERIFY2(answer > 32, qPrintable(QStringLiteral("the shell answered %1").arg(answer)));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 20000);
+        QFile opened(record);
+        QVERIFY(opened.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(opened.readAll()), document);
+        opened.close();
+        QFile::remove(record);
+        associate(".zbtest", {});
+#endif
+    }
+
+    // What the system's shell does not open is told: a document no program opens, and
+    // one that is not there.
+    void documentTheShellDoesNotOpenIsTold()
+    {
+#if !defined(_WIN32)
+        QSKIP("Linux's opener is tested in failingDesktopOpenerIsTold");
+#else
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString unopened = QDir::toNativeSeparators(dir.filePath("help.zbnone"));
+        QFile file(unopened);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        associate(".zbnone", {});
+        const struct {
+            QString document;
+            QString told;
+        } cases[] = {
+            {unopened, "Not opened: no program here opens web pages."},
+            {QDir::toNativeSeparators(dir.filePath("missing.html")),
+             "Not opened: the help document is missing."},
+        };
+        for (const auto &c : cases) {
+            WindowCalls calls = fakeCalls();
+            calls.shellOpen = [&c](const QString &, INT show) {
+                return WindowCalls::systemShellOpen(c.document, show);
+            };
+            openWindow(calls);
+            command("HelpAction")->trigger();
+            QVERIFY2(hint()->isVisible(), qPrintable(c.document));
+            QCOMPARE(hint()->notes(), c.told);
+            QVERIFY(mMessages.isEmpty());
+        }
 #endif
     }
 
