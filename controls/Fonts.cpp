@@ -27,7 +27,9 @@ void installTahoma()
 QFont windowFont()
 {
     QFont font(kFamily);
-    font.setPointSize(8);
+    // In pixels, as every other size of the window: a size in points would follow the
+    // desktop's font setting and outgrow the places the texts are laid out in.
+    font.setPixelSize(11);
     return font;
 }
 

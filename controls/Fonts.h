@@ -14,7 +14,8 @@ namespace fonts {
 // without any Tahoma the families fall back.
 void installTahoma();
 
-// The window's font: Tahoma 8 points (11 pixels at 96 dots per inch).
+// The window's font: Tahoma 11 pixels (8 points at 96 dots per inch), whatever the
+// desktop's font resolution.
 QFont windowFont();
 
 // Tahoma at a size in pixels.

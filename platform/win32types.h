@@ -32,6 +32,9 @@ using HANDLE = void *;
 using HWND = void *;
 using HINSTANCE = void *;
 using LPCSTR = const char *;
+// Windows's wide characters are UTF-16 code units.
+using WCHAR = char16_t;
+using LPCWSTR = const WCHAR *;
 
 inline constexpr BOOL FALSE = 0;
 inline constexpr BOOL TRUE = 1;
@@ -66,9 +69,13 @@ inline constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
 inline constexpr DWORD ERROR_PROC_NOT_FOUND = 127;
 inline constexpr DWORD ERROR_NOT_FOUND = 1168;
 
-// ShellExecuteA's results: above 32 is success.
+// ShellExecuteW's results: above 32 is success.
 inline constexpr int SE_ERR_FNF = 2;
+inline constexpr int SE_ERR_PNF = 3;
 inline constexpr int SE_ERR_ACCESSDENIED = 5;
+inline constexpr int SE_ERR_OOM = 8;
+inline constexpr int SE_ERR_ASSOCINCOMPLETE = 27;
+inline constexpr int SE_ERR_DDEFAIL = 29;
 inline constexpr int SE_ERR_NOASSOC = 31;
 
 // The ToolHelp process entry, single-byte-character layout: 296 bytes, little-endian,

@@ -74,13 +74,27 @@ BOOL CloseHandle(HANDLE object);
 DWORD GetLastError();
 
 // Opens a document or address with the desktop's opener (xdg-open on Linux), started
-// without a shell and with the target as its single argument, so the target is never
-// read as a command. The show command is honoured where the desktop can (normal,
-// maximised) and otherwise dropped. Returns a value above 32 when the opener was
-// started, SE_ERR_FNF when it could not be, SE_ERR_ACCESSDENIED for a target that
-// would be read as an option. Does not wait for the opener; it is reaped once it ends.
-HINSTANCE ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters,
-                        LPCSTR directory, INT showCommand);
+// without a shell and with the target, written in UTF-8, as its single argument, so the
+// target is never read as a command. The strings are UTF-16, as Windows's wide
+// characters; an unpaired surrogate stands for U+FFFD. The show command is honoured
+// where the desktop can (normal, maximised) and otherwise dropped.
+// Returns a value above 32 when the target was opened. As the system's own call, it
+// answers once the opener has: it waits up to kOpenerAnswerMs for the opener to end,
+// and an opener still running by then has started a viewer and counts as opened. A
+// failure gives SE_ERR_NOASSOC when no program here opens the target (no opener on
+// PATH, or it found none), SE_ERR_FNF for an empty target or a document that does not
+// exist, SE_ERR_ACCESSDENIED for a target that would be read as an option or a document
+// that may not be read, SE_ERR_OOM when the opener could not be started, and
+// SE_ERR_DDEFAIL when the opener failed otherwise. An opener still running is reaped
+// whenever it ends.
+HINSTANCE ShellExecuteW(HWND owner, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
+                        LPCWSTR directory, INT showCommand);
+
+namespace platform {
+// How long ShellExecuteW on Linux waits for the opener's answer: a failing xdg-open ends
+// within a few hundredths of a second.
+inline constexpr int kOpenerAnswerMs = 1000;
+} // namespace platform
 
 // The code page of the single-byte names in records (Linux: UTF-8, 65001).
 UINT GetACP();

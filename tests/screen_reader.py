@@ -198,6 +198,42 @@ def focused_name(app):
     return getattr(focused(app), "name", None)
 
 
+def focused_row(rows):
+    for i in range(rows.childCount):
+        row = rows.getChildAtIndex(i)
+        if row.getState().contains(pyatspi.STATE_FOCUSED):
+            return row
+    return None
+
+
+def refresh_by_keyboard(app):
+    """The last row selected by keyboard, Refresh List pressed with the space bar, and
+    back to the list with Shift+Tab: the keyboard stands on a row in view, none selected."""
+    rows = find(app, pyatspi.ROLE_LIST, "Processes")
+    if not check(rows is not None and rows.childCount > 0, "no list Processes with rows"):
+        return
+    key("End")
+    first = rows.getChildAtIndex(0)
+    if first.getState().contains(pyatspi.STATE_SHOWING):
+        print("refresh by keyboard: skipped, every row is in view", flush=True)
+        return
+    check(name_of_selected(app) == rows.getChildAtIndex(rows.childCount - 1).name,
+          "End did not select the last row")
+    key("Tab", "Tab")
+    if not check(focused_name(app) == "Refresh List", f"Tab reached {focused_name(app)!r}"):
+        return
+    key("space")
+    key("shift+Tab", "shift+Tab")
+    check(focused_name(app) == "Processes", f"Shift+Tab reached {focused_name(app)!r}, not the list")
+    row = focused_row(rows)
+    if check(row is not None, "no row of the list has the focus after the refresh"):
+        check(row.getState().contains(pyatspi.STATE_SHOWING),
+              f"the focused row {row.name!r} is out of view after the refresh")
+        check(row.getIndexInParent() == 0, f"the focused row is row {row.getIndexInParent()}, not the first")
+    check(name_of_selected(app) is None, f"{name_of_selected(app)!r} is selected after the refresh")
+    print("refresh by keyboard: checked", flush=True)
+
+
 def tab_through_ribbon(app, window):
     # The list first, the pointer well away from the ribbon.
     subprocess.run(["xdotool", "mousemove", "--window", window, "150", "400"], check=True)
@@ -241,6 +277,7 @@ def main():
     frame = read_structure(app)
     if frame is not None:
         read_values(frame, pid, name)
+        refresh_by_keyboard(app)
         tab_through_ribbon(app, window)
         application_button_twice(app, window)
         # Back to Close (Internet, Help, Close) and Enter.

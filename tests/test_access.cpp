@@ -89,7 +89,7 @@ private slots:
     {
         WindowCalls calls;
         calls.toolHelp = mSnapshot.calls();
-        calls.shellOpen = [](const QByteArray &, INT) {};
+        calls.shellOpen = [](const QString &, INT) { return std::intptr_t{33}; };
         calls.showMessage = [](QWidget *, const QString &) {};
         mWindow = std::make_unique<TdlgMain>(std::move(calls));
         mWindow->show();

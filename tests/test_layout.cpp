@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(mWindow->size(), QSize(552, 630));
         QVERIFY(mWindow->windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(QFontInfo(mWindow->font()).family(), QStringLiteral("Tahoma"));
-        QCOMPARE(mWindow->font().pointSize(), 8);
+        QCOMPARE(mWindow->font().pixelSize(), 11);
         const QScreen *screen = QGuiApplication::primaryScreen();
         QCOMPARE(mWindow->pos(), TdlgMain::placement(screen->geometry(),
                                                      screen->availableGeometry(), mWindow->size()));

@@ -33,14 +33,17 @@ class RibbonTest : public QObject {
     Q_OBJECT
 
     FakeSnapshot mSnapshot;
-    QList<QByteArray> mLaunches;
+    QStringList mLaunches;
     std::unique_ptr<TdlgMain> mWindow;
 
     void openWindow()
     {
         WindowCalls calls;
         calls.toolHelp = mSnapshot.calls();
-        calls.shellOpen = [this](const QByteArray &target, INT) { mLaunches << target; };
+        calls.shellOpen = [this](const QString &target, INT) {
+            mLaunches << target;
+            return std::intptr_t{33};
+        };
         calls.showMessage = [](QWidget *, const QString &) {};
         mWindow = std::make_unique<TdlgMain>(std::move(calls));
         mWindow->show();

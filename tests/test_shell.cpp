@@ -1,5 +1,6 @@
-// ShellExecuteA on Linux: the opener gets the target as one argument, never a shell's
-// reading of it. A recording fake xdg-open stands first on PATH.
+// ShellExecuteW on Linux: the opener gets the target as one argument in UTF-8, never a
+// shell's reading of it, and its answer is the shell's. A fake xdg-open stands first on
+// PATH.
 
 #include "Child.h"
 #include "platform/winapi.h"
@@ -26,6 +27,11 @@ std::intptr_t result(HINSTANCE h)
     return reinterpret_cast<std::intptr_t>(h);
 }
 
+std::intptr_t open(const char16_t *target, INT show = SW_SHOWNORMAL)
+{
+    return result(ShellExecuteW(nullptr, u"open", target, nullptr, nullptr, show));
+}
+
 // A temporary directory with a fake xdg-open that writes its pid and arguments
 // (NUL-separated) to "record" beside it, put first on PATH while the test runs.
 class FakeOpener : public testing::Test {
@@ -35,13 +41,7 @@ protected:
         char dir[] = "/tmp/zembrot-shell-XXXXXX";
         ASSERT_NE(::mkdtemp(dir), nullptr);
         mDir = dir;
-        const std::string script = mDir + "/xdg-open";
-        std::ofstream(script)
-            << "#!/bin/sh\n"
-               "out=\"$(dirname \"$0\")/record\"\n"
-               "{ echo $$; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"$out.tmp\"\n"
-               "mv \"$out.tmp\" \"$out\"\n";
-        ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
+        writeOpener();
         mPath = std::getenv("PATH") ? std::getenv("PATH") : "";
         ::setenv("PATH", (mDir + ":" + mPath).c_str(), 1);
     }
@@ -49,6 +49,19 @@ protected:
     {
         ::setenv("PATH", mPath.c_str(), 1);
         std::filesystem::remove_all(mDir);
+    }
+
+    // The fake opener: records, then runs then (shell commands).
+    void writeOpener(const std::string &then = "")
+    {
+        const std::string script = mDir + "/xdg-open";
+        std::ofstream(script)
+            << "#!/bin/sh\n"
+               "out=\"$(dirname \"$0\")/record\"\n"
+               "{ echo $$; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"$out.tmp\"\n"
+               "mv \"$out.tmp\" \"$out\"\n"
+            << then << "\n";
+        ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
     }
 
     struct Record {
@@ -101,23 +114,33 @@ protected:
 TEST_F(FakeOpener, TargetArrivesAsOneArgumentVerbatim)
 {
     const struct {
-        const char *target;
+        std::u16string target;
+        std::string arrives; // in UTF-8
         INT show;
     } cases[] = {
-        {"https://example.org/help page.html", SW_SHOWNORMAL},
-        {"/usr/share/doc/zembrot/help file.html", SW_SHOWMAXIMIZED},
-        {"a; touch pwned", SW_SHOWNORMAL},
-        {"$(touch pwned)", SW_SHOWNORMAL},
-        {"`touch pwned` && echo 'x' \"y\" | cat > z", SW_SHOWNORMAL},
-        {"*", SW_SHOWNORMAL},
-        {"tab\there\nnewline", SW_SHOWMAXIMIZED},
+        {u"https://example.org/help page.html", "https://example.org/help page.html",
+         SW_SHOWNORMAL},
+        {u"/usr/share/doc/zembrot/help file.html", "/usr/share/doc/zembrot/help file.html",
+         SW_SHOWMAXIMIZED},
+        {u"a; touch pwned", "a; touch pwned", SW_SHOWNORMAL},
+        {u"$(touch pwned)", "$(touch pwned)", SW_SHOWNORMAL},
+        {u"`touch pwned` && echo 'x' \"y\" | cat > z", "`touch pwned` && echo 'x' \"y\" | cat > z",
+         SW_SHOWNORMAL},
+        {u"*", "*", SW_SHOWNORMAL},
+        {u"tab\there\nnewline", "tab\there\nnewline", SW_SHOWMAXIMIZED},
+        // Beyond any single-byte code page, and beyond the 16-bit plane.
+        {u"/home/\u65E5\u672C/zembrot-help.html",
+         "/home/\xE6\x97\xA5\xE6\x9C\xAC/zembrot-help.html", SW_SHOWMAXIMIZED},
+        {u"/tmp/\u00D6lberg \U0001F600", "/tmp/\xC3\x96lberg \xF0\x9F\x98\x80", SW_SHOWNORMAL},
+        // An unpaired surrogate, which no UTF-8 name can hold.
+        {u"/tmp/a\xD800z", "/tmp/a\xEF\xBF\xBDz", SW_SHOWNORMAL},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.target);
-        EXPECT_GT(result(ShellExecuteA(nullptr, "open", c.target, nullptr, nullptr, c.show)), 32);
+        SCOPED_TRACE(c.arrives);
+        EXPECT_GT(open(c.target.c_str(), c.show), 32);
         const auto record = takeRecord(5000);
         ASSERT_TRUE(record.has_value()) << "the opener was not started";
-        EXPECT_EQ(record->args, std::vector<std::string>{c.target});
+        EXPECT_EQ(record->args, std::vector<std::string>{c.arrives});
         EXPECT_TRUE(reaped(record->pid, 5000)) << "the opener was left a zombie";
     }
     EXPECT_NE(::access((mDir + "/pwned").c_str(), F_OK), 0);
@@ -126,29 +149,64 @@ TEST_F(FakeOpener, TargetArrivesAsOneArgumentVerbatim)
 TEST_F(FakeOpener, RefusesWhatWouldNotReachTheOpenerAsATarget)
 {
     const struct {
-        const char *target;
+        const char16_t *target;
         std::intptr_t expected;
     } cases[] = {
-        {"-v", SE_ERR_ACCESSDENIED}, {"--help", SE_ERR_ACCESSDENIED},
-        {"-", SE_ERR_ACCESSDENIED},  {"", SE_ERR_FNF},
+        {u"-v", SE_ERR_ACCESSDENIED}, {u"--help", SE_ERR_ACCESSDENIED},
+        {u"-", SE_ERR_ACCESSDENIED},  {u"", SE_ERR_FNF},
         {nullptr, SE_ERR_FNF},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.target ? c.target : "null");
-        EXPECT_EQ(result(ShellExecuteA(nullptr, "open", c.target, nullptr, nullptr, SW_SHOWNORMAL)),
-                  c.expected);
+        SCOPED_TRACE(testing::Message() << "case " << &c - cases);
+        EXPECT_EQ(open(c.target), c.expected);
     }
     // A started opener writes its record within milliseconds; none did.
     EXPECT_FALSE(takeRecord(300).has_value());
 }
 
-TEST_F(FakeOpener, NoOpenerOnPath)
+TEST_F(FakeOpener, NoOpenerOnPathIsNoProgramForTheTarget)
 {
     ::setenv("PATH", mDir.c_str(), 1);
     std::filesystem::remove(mDir + "/xdg-open");
-    EXPECT_EQ(result(ShellExecuteA(nullptr, "open", "https://example.org", nullptr, nullptr,
-                                   SW_SHOWNORMAL)),
-              SE_ERR_FNF);
+    EXPECT_EQ(open(u"https://example.org"), SE_ERR_NOASSOC);
+}
+
+// The opener's end is the shell's answer: xdg-open's exit statuses for a missing file,
+// no method to open the target, a method that failed and no permission to read.
+TEST_F(FakeOpener, TheOpenersFailureIsTheAnswer)
+{
+    const struct {
+        const char *then;
+        std::intptr_t expected; // 33: opened
+    } cases[] = {
+        {"exit 0", 33},
+        {"exit 2", SE_ERR_FNF},
+        {"echo 'xdg-open: no method available' >&2; exit 3", SE_ERR_NOASSOC},
+        {"exit 4", SE_ERR_DDEFAIL},
+        {"exit 5", SE_ERR_ACCESSDENIED},
+        {"exit 1", SE_ERR_DDEFAIL},
+        {"kill -KILL $$", SE_ERR_DDEFAIL},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.then);
+        writeOpener(c.then);
+        const std::intptr_t answer = open(u"https://example.org");
+        EXPECT_EQ(answer > 32 ? 33 : answer, c.expected);
+        const auto record = takeRecord(5000);
+        ASSERT_TRUE(record.has_value()) << "the opener was not started";
+        EXPECT_TRUE(reaped(record->pid, 5000)) << "the opener was left a zombie";
+    }
+}
+
+// An opener that does not end soon has started what shows the target: the call answers
+// after its wait, and the opener is reaped when it ends.
+TEST_F(FakeOpener, AnOpenerStillRunningCountsAsOpened)
+{
+    writeOpener("sleep 2; exit 3");
+    EXPECT_GT(open(u"https://example.org"), 32);
+    const auto record = takeRecord(5000);
+    ASSERT_TRUE(record.has_value()) << "the opener was not started";
+    EXPECT_TRUE(reaped(record->pid, 10000)) << "the opener was left a zombie";
 }
 
 // Only absolute PATH entries are searched: an empty, "." or relative entry would find an
@@ -180,8 +238,7 @@ TEST_F(FakeOpener, RelativePathEntriesAreNeverSearched)
     for (const auto &c : cases) {
         SCOPED_TRACE("PATH=" + c.path);
         ::setenv("PATH", c.path.c_str(), 1);
-        const auto r = result(ShellExecuteA(nullptr, "open", "https://example.org", nullptr,
-                                            nullptr, SW_SHOWNORMAL));
+        const auto r = open(u"https://example.org");
         const auto record = takeRecord(c.found ? 5000 : 300);
         EXPECT_EQ(record.has_value(), c.found);
         EXPECT_EQ(r > 32, c.found);

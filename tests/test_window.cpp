@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -152,7 +153,9 @@ class WindowTest : public QObject {
 private:
     FakeSnapshot mSnapshot;
     QStringList mMessages;
-    QList<QPair<QByteArray, int>> mLaunches;
+    QList<QPair<QString, int>> mLaunches;
+    // What the fake shell answers: above 32 is opened.
+    std::intptr_t mShellAnswer = 33;
     QList<QPair<DWORD, DWORD>> mKills;
     bool mRaiseOnKill = false;
     termination::Outcome mKillOutcome = termination::Outcome::Ended;
@@ -168,8 +171,9 @@ private:
             mKills.append({processId, waitMs});
             return mKillOutcome;
         };
-        calls.shellOpen = [this](const QByteArray &target, INT show) {
+        calls.shellOpen = [this](const QString &target, INT show) {
             mLaunches.append({target, show});
+            return mShellAnswer;
         };
         calls.showMessage = [this](QWidget *, const QString &text) { mMessages << text; };
         return calls;
@@ -231,6 +235,7 @@ private slots:
         mSnapshot.snapshotsTaken = 0;
         mMessages.clear();
         mLaunches.clear();
+        mShellAnswer = 33;
         mKills.clear();
         mRaiseOnKill = false;
         mKillOutcome = termination::Outcome::Ended;
@@ -492,9 +497,61 @@ private slots:
         QFETCH(QString, target);
         QFETCH(int, show);
         QTest::mouseClick(child<QAbstractButton>(control.toLatin1().constData()), Qt::LeftButton);
-        QCOMPARE(mLaunches, (QList<QPair<QByteArray, int>>{{target.toUtf8(), show}}));
+        QCOMPARE(mLaunches, (QList<QPair<QString, int>>{{target, show}}));
+        QVERIFY(!hint()->isVisible());
         if (control == "gbtnHelp")
             QVERIFY2(QFile::exists(target), qPrintable(target));
+    }
+
+    // What the shell did not open is told by the control that asked, in a few words, as
+    // a refused kill is; no message box.
+    void unopenedTargetIsToldByItsControl_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<qintptr>("answer");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("told");
+        const QString noProgram = "Not opened: no program here opens web pages.";
+        QTest::newRow("Help, no program")
+            << "gbtnHelp" << qintptr(SE_ERR_NOASSOC) << "Help" << noProgram;
+        QTest::newRow("Help, missing") << "gbtnHelp" << qintptr(SE_ERR_FNF) << "Help"
+                                       << "Not opened: the help document is missing.";
+        QTest::newRow("Help, path missing") << "gbtnHelp" << qintptr(SE_ERR_PNF) << "Help"
+                                            << "Not opened: the help document is missing.";
+        QTest::newRow("Internet, no program")
+            << "gbtnInternet" << qintptr(SE_ERR_NOASSOC) << "Internet" << noProgram;
+        QTest::newRow("Internet, incomplete")
+            << "gbtnInternet" << qintptr(SE_ERR_ASSOCINCOMPLETE) << "Internet" << noProgram;
+        QTest::newRow("Internet, denied")
+            << "gbtnInternet" << qintptr(SE_ERR_ACCESSDENIED) << "Internet"
+            << "Not opened: access was denied.";
+        QTest::newRow("logo, out of memory") << "Image1" << qintptr(0) << "Internet"
+                                             << "Not opened: the desktop could not open it.";
+        QTest::newRow("logo, failed") << "Image1" << qintptr(SE_ERR_DDEFAIL) << "Internet"
+                                      << "Not opened: the desktop could not open it.";
+        QTest::newRow("Internet, 32") << "gbtnInternet" << qintptr(32) << "Internet"
+                                      << "Not opened: the desktop could not open it.";
+    }
+    void unopenedTargetIsToldByItsControl()
+    {
+        QFETCH(QString, control);
+        QFETCH(qintptr, answer);
+        QFETCH(QString, title);
+        QFETCH(QString, told);
+        mShellAnswer = answer;
+        auto *by = child<QWidget>(control.toLatin1().constData());
+        QTest::mouseClick(by, Qt::LeftButton);
+        QCOMPARE(mLaunches.size(), 1);
+        QVERIFY(hint()->isVisible());
+        QCOMPARE(hint()->title(), title);
+        QCOMPARE(hint()->notes(), told);
+        QCOMPARE(hint()->accessibleDescription(), told);
+        const QPoint below = by->mapToGlobal(QPoint(0, by->height()));
+        QCOMPARE(hint()->pos().x(), below.x());
+        QVERIFY(qAbs(hint()->pos().y() - below.y()) <= 4);
+        QVERIFY(mMessages.isEmpty());
+        QTest::keyClick(list(), Qt::Key_Shift);
+        QVERIFY(!hint()->isVisible());
     }
 
     void accessKeyIPressesTheInternetButton()
@@ -502,7 +559,7 @@ private slots:
         mWindow->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(mWindow.get()));
         QTest::keyClick(mWindow.get(), Qt::Key_I, Qt::AltModifier);
-        QTRY_COMPARE(mLaunches, (QList<QPair<QByteArray, int>>{
+        QTRY_COMPARE(mLaunches, (QList<QPair<QString, int>>{
                                     {"https://www.lurivex.example/", int(SW_SHOWNORMAL)}}));
     }
 
@@ -544,6 +601,145 @@ private slots:
         QTest::mouseClick(child<QAbstractButton>("gbtnInternet"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(opened(), QByteArray("https://www.lurivex.example/\n"), 10000);
         qputenv("PATH", path);
+#endif
+    }
+
+    // The desktop's own opener failing (xdg-open finds no program: its status 3), or
+    // missing from PATH altogether, is told by the button.
+    void failingDesktopOpenerIsTold()
+    {
+#if defined(_WIN32)
+        QSKIP("Windows opens documents through the shell itself");
+#else
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        QFile opener(bin.filePath("xdg-open"));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\n"
+                     "exit 3\n");
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        WindowCalls calls = fakeCalls();
+        calls.shellOpen = WindowCalls::systemShellOpen;
+        openWindow(calls);
+        const QString told = "Not opened: no program here opens web pages.";
+        const struct {
+            QByteArray path;
+            const char *control;
+        } cases[] = {
+            {bin.path().toUtf8() + ":" + path, "gbtnHelp"},
+            {bin.path().toUtf8() + ":" + path, "gbtnInternet"},
+            {bin.filePath("none").toUtf8(), "gbtnHelp"},
+            {bin.filePath("none").toUtf8(), "Image1"},
+        };
+        for (const auto &c : cases) {
+            qputenv("PATH", c.path);
+            QTest::mouseClick(child<QWidget>(c.control), Qt::LeftButton);
+            qputenv("PATH", path);
+            QVERIFY2(hint()->isVisible(), c.control);
+            QCOMPARE(hint()->notes(), told);
+            QCOMPARE(hint()->pos().x(), child<QWidget>(c.control)->mapToGlobal(QPoint()).x());
+            QTest::keyClick(list(), Qt::Key_Shift);
+            QVERIFY(!hint()->isVisible());
+        }
+        QVERIFY(mMessages.isEmpty());
+#endif
+    }
+
+#if defined(_WIN32)
+    // Makes documents named *extension open with command, for the current user; an
+    // empty command leaves them with no program. Written for the user's classes, which
+    // Windows merges into the classes' root, then through the root, which Wine does not
+    // merge (there the write reaches the machine's classes; on Windows, the user's again).
+    static void associate(const QString &extension, const QString &command)
+    {
+        const QString type = QStringLiteral("Zembrot.Test") + extension;
+        for (const char *root : {"HKEY_CURRENT_USER\\Software\\Classes", "HKEY_CLASSES_ROOT"}) {
+            QSettings classes(QString::fromLatin1(root), QSettings::NativeFormat);
+            classes.remove(extension);
+            classes.remove(type);
+            if (!command.isEmpty()) {
+                classes.setValue(extension + QStringLiteral("/."), type);
+                classes.setValue(type + QStringLiteral("/shell/open/command/."), command);
+            }
+            classes.sync();
+            QCOMPARE(classes.status(), QSettings::NoError);
+        }
+    }
+#endif
+
+    // The shell is given the document's path whole, whatever the system's code page can
+    // hold: a document in a folder named outside it (日本 under code page 1252) opens.
+    void shellOpensAPathOutsideTheCodePage()
+    {
+#if !defined(_WIN32)
+        QSKIP("Linux's stand-in is tested in test_shell");
+#else
+        const QString bin = QCoreApplication::applicationDirPath();
+        const QString recorder = QDir::toNativeSeparators(bin + "/zembrot-record-open.exe");
+        const QString record = bin + "/opened.txt";
+        QVERIFY(QFile::exists(recorder));
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        const QString folder = base.filePath(QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC Zembrot"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString document = QDir::toNativeSeparators(folder + "/help.zbtest");
+        QFile file(document);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        BOOL lost = FALSE;
+        char narrow[8];
+        ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, L"\u65E5\u672C", -1, narrow,
+                              sizeof narrow, nullptr, &lost);
+        qInfo("code page %u %s the folder's name", ::GetACP(), lost ? "cannot hold" : "holds");
+        associate(".zbtest", "\"" + recorder + "\" \"%1\"");
+        QFile::remove(record);
+        const std::intptr_t answer = WindowCalls::systemShellOpen(document, SW_SHOWNORMAL);
+        QVERIFY2(answer > 32, qPrintable(QStringLiteral("the shell answered %1").arg(answer)));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 20000);
+        QFile opened(record);
+        QVERIFY(opened.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(opened.readAll()), document);
+        opened.close();
+        QFile::remove(record);
+        associate(".zbtest", {});
+#endif
+    }
+
+    // What the system's shell does not open is told: a document no program opens, and
+    // one that is not there.
+    void documentTheShellDoesNotOpenIsTold()
+    {
+#if !defined(_WIN32)
+        QSKIP("Linux's opener is tested in failingDesktopOpenerIsTold");
+#else
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString unopened = QDir::toNativeSeparators(dir.filePath("help.zbnone"));
+        QFile file(unopened);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        associate(".zbnone", {});
+        const struct {
+            QString document;
+            QString told;
+        } cases[] = {
+            {unopened, "Not opened: no program here opens web pages."},
+            {QDir::toNativeSeparators(dir.filePath("missing.html")),
+             "Not opened: the help document is missing."},
+        };
+        for (const auto &c : cases) {
+            WindowCalls calls = fakeCalls();
+            calls.shellOpen = [&c](const QString &, INT show) {
+                return WindowCalls::systemShellOpen(c.document, show);
+            };
+            openWindow(calls);
+            command("HelpAction")->trigger();
+            QVERIFY2(hint()->isVisible(), qPrintable(c.document));
+            QCOMPARE(hint()->notes(), c.told);
+            QVERIFY(mMessages.isEmpty());
+        }
 #endif
     }
 

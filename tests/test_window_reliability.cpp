@@ -126,7 +126,7 @@ private:
             mOutcomes.append({processId, outcome});
             return outcome;
         };
-        calls.shellOpen = [](const QByteArray &, INT) {};
+        calls.shellOpen = [](const QString &, INT) { return std::intptr_t{33}; };
         calls.showMessage = [this](QWidget *, const QString &text) { mMessages << text; };
         mWindow = std::make_unique<TdlgMain>(std::move(calls));
         mWindow->show();

@@ -65,6 +65,12 @@ void prepareApplication(QApplication &application, std::future<std::vector<QImag
     // draws the list, its scroll bar and the focus frames otherwise.
     QApplication::setStyle(QStringLiteral("windowsvista"));
 #endif
+    // Sizes are laid out in pixels at 96 dots per inch; the desktop's font resolution
+    // must not change them. Qt's styles size their parts (the list's scroll bar, the
+    // focus frames) by that resolution unless told to take 96; where the interface is
+    // scaled (the screen's resolution on Windows, a scale asked for on Linux) the whole
+    // window still scales.
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
     fonts::installTahoma();
     QApplication::setFont(fonts::windowFont());
 

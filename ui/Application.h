@@ -16,7 +16,8 @@ std::vector<QImage> applicationIconImages();
 
 // Sets the title "Zembrot" (the caption of the window and of its message boxes), the
 // desktop's name for the program (its desktop entry's id, which the Wayland app_id and
-// the X11 hints carry), the application icon, the window's font, Tahoma 8 points, and
+// the X11 hints carry), the application icon, the window's font, Tahoma 11 pixels, the
+// layout's resolution of 96 dots per inch whatever the desktop's font resolution, and
 // the controls' interfaces for assistive technology. The icon is made from iconImages
 // where given (pictures being decoded on another thread meanwhile), else decoded here.
 void prepareApplication(QApplication &application,

@@ -40,6 +40,13 @@ int ProcessListBox::selectedRow() const
 void ProcessListBox::layOutRows()
 {
     doItemsLayout();
+    // The rebuilt rows lost the keyboard's place; it starts again on the first row,
+    // selecting nothing, and is scrolled into view, where the focus frame shows it.
+    const QModelIndex first = model()->index(0, 0);
+    if (!first.isValid())
+        return;
+    selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    scrollTo(first);
 }
 
 QItemSelectionModel::SelectionFlags ProcessListBox::selectionCommand(const QModelIndex &index,

@@ -21,7 +21,9 @@ public:
     int selectedRow() const;
 
     // Lays the rows out and fits the scroll bar to them now instead of after the next
-    // paint, so that a list rebuilt with its updates suspended is redrawn once.
+    // paint, so that a list rebuilt with its updates suspended is redrawn once. The
+    // keyboard's place (the current row) is then the first row, in view, and no row is
+    // selected.
     void layOutRows();
 
 signals:

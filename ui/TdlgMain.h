@@ -36,7 +36,8 @@ public:
     // Ends the killed process's wait: long enough that a refresh right after no longer
     // lists an ordinary process that its parent reaps at once.
     static constexpr DWORD kKillWaitMs = 100;
-    // How long a refused kill is told by the Kill button, unless input comes first.
+    // How long a refused kill, or a document the shell did not open, is told by its
+    // button, unless input comes first.
     static constexpr int kRefusalHintMs = 5000;
 
     explicit TdlgMain(WindowCalls calls = {}, QWidget *parent = nullptr);
@@ -93,6 +94,12 @@ private:
     // hint by the Kill button; nothing else changes, and an ended process shows only in
     // the refreshed list.
     void tellRefusedKill(termination::Outcome outcome);
+    void openWebSite(QWidget *by);
+    // A help document or web site the shell did not open is told the same way, by the
+    // control that asked for it (answer: the shell's, above 32 when opened; notFound:
+    // what to say when the target is not there).
+    void tellUnopened(std::intptr_t answer, QWidget *by, const QString &title,
+                      const QString &notFound);
     GlowButton *addButton(QWidget *toolBar, const QString &name, const QRect &place,
                           const QString &picture, const QString &hint);
     QAction *addCommand(const QString &name, const QString &caption, void (TdlgMain::*run)());

@@ -5,9 +5,11 @@
 #include "Details.h"
 #include "DetailsBox.h"
 #include "GlowButton.h"
+#include "LogoImage.h"
 #include "OfficeHint.h"
 #include "ProcessListBox.h"
 #include "ProcessRows.h"
+#include "Ribbon.h"
 #include "StatusBar.h"
 #include "StoredTexts.h"
 
@@ -15,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 
 void TdlgMain::showEvent(QShowEvent *event)
 {
@@ -142,17 +143,54 @@ void TdlgMain::HelpActionExecute()
     const QString document = QDir::toNativeSeparators(
         QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
                             .absoluteFilePath(StoredTexts::text(StoredTexts::kHelpDocument))));
-    mCalls.shellOpen(QFile::encodeName(document), SW_SHOWMAXIMIZED);
+    tellUnopened(mCalls.shellOpen(document, SW_SHOWMAXIMIZED), gbtnHelp, HelpAction->text(),
+                 QStringLiteral("Not opened: the help document is missing."));
 }
 
 void TdlgMain::Image1Click()
 {
-    mCalls.shellOpen(StoredTexts::text(StoredTexts::kWebAddress).toUtf8(), SW_SHOWNORMAL);
+    openWebSite(Image1);
 }
 
 void TdlgMain::gbtnInternetClick()
 {
-    Image1Click();
+    openWebSite(gbtnInternet);
+}
+
+void TdlgMain::openWebSite(QWidget *by)
+{
+    tellUnopened(mCalls.shellOpen(StoredTexts::text(StoredTexts::kWebAddress), SW_SHOWNORMAL), by,
+                 withoutMnemonics(gbtnInternet->text()),
+                 QStringLiteral("Not opened: the web site was not found."));
+}
+
+void TdlgMain::tellUnopened(std::intptr_t answer, QWidget *by, const QString &title,
+                            const QString &notFound)
+{
+    if (answer > 32)
+        return;
+    QString reason;
+    switch (answer) {
+    case SE_ERR_NOASSOC:
+    case SE_ERR_ASSOCINCOMPLETE:
+        // The help document is a web page too.
+        reason = QStringLiteral("Not opened: no program here opens web pages.");
+        break;
+    case SE_ERR_FNF:
+    case SE_ERR_PNF:
+        reason = notFound;
+        break;
+    case SE_ERR_ACCESSDENIED:
+        reason = QStringLiteral("Not opened: access was denied.");
+        break;
+    default:
+        reason = QStringLiteral("Not opened: the desktop could not open it.");
+        break;
+    }
+    // F1 and the commands work from any ribbon page: a button out of sight gives its
+    // place to the ribbon.
+    QWidget *place = by->isVisible() ? by : static_cast<QWidget *>(AdvToolBarPager1);
+    AdvOfficeHint1->showNote(place, title, reason, kRefusalHintMs);
 }
 
 void TdlgMain::CloseActionExecute()

@@ -5,9 +5,14 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
-void WindowCalls::systemShellOpen(const QByteArray &target, INT showCommand)
+std::intptr_t WindowCalls::systemShellOpen(const QString &target, INT showCommand)
 {
-    ShellExecuteA(nullptr, "open", target.constData(), nullptr, nullptr, showCommand);
+    static_assert(sizeof(WCHAR) == sizeof(char16_t));
+    // Both sides hold UTF-16; a QString's data ends with a NUL.
+    const auto wide = [](const QString &text) { return reinterpret_cast<LPCWSTR>(text.utf16()); };
+    const HINSTANCE answer = ShellExecuteW(nullptr, wide(QStringLiteral("open")), wide(target),
+                                           nullptr, nullptr, showCommand);
+    return reinterpret_cast<std::intptr_t>(answer);
 }
 
 void WindowCalls::showMessageBox(QWidget *owner, const QString &text)
