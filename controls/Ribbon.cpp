@@ -47,8 +47,8 @@ void Ribbon::applyColours()
 {
     const RibbonPalette &palette = mStyler.palette();
     for (FlatButton *button : {mMinimize, mClose})
-        button->setColours(palette.captionText, palette.captionButtonHot,
-                           palette.captionButtonPressed);
+        button->setColours(palette.captionText, palette.captionButtonHotText,
+                           palette.captionButtonHot, palette.captionButtonPressed);
     update();
 }
 

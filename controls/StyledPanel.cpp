@@ -29,7 +29,10 @@ void paintRoundedBody(QPainter &painter, const QRect &rect, qreal radius, const 
 
 void setTextColour(QWidget *widget, const QColor &colour)
 {
+    // Only the text's roles become the widget's own; every other colour, the face behind
+    // the text among them, goes on following its parent's and the desktop's.
     QPalette palette = widget->palette();
+    palette.setResolveMask(0);
     palette.setColor(QPalette::WindowText, colour);
     // A label on the button face draws with the button's text colour, not WindowText.
     palette.setColor(widget->foregroundRole(), colour);
