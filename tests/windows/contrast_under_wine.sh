@@ -37,15 +37,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-within() {
-    local until=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$until" ] || return 1
-        sleep 0.1
-    done
-}
-
 step() {
     counted "$@" && return 0
     if [ -n "$app" ] && [ -s "$work/program.log" ]; then
@@ -95,20 +86,17 @@ colours_set() {
 }
 step "the High Contrast Black colours are set" colours_set
 
-window_x=0
-window_y=0
 window_appears() {
     "$wine" "$bin/zembrot.exe" >"$work/program.log" 2>&1 &
     app=$!
-    within 60 shown Zembrot || { echo "no window titled Zembrot within 60 s"; return 1; }
+    wait_for 600 shown Zembrot || { echo "no window titled Zembrot within 60 s"; return 1; }
     wid=$(window_of Zembrot)
-    local geometry
-    geometry=$(xdotool getwindowgeometry "$wid")
-    [[ "$geometry" =~ Position:\ ([0-9]+),([0-9]+).*Geometry:\ ([0-9]+x[0-9]+) ]] ||
-        { echo "no geometry: $geometry"; return 1; }
-    window_x=${BASH_REMATCH[1]}
-    window_y=${BASH_REMATCH[2]}
-    [ "${BASH_REMATCH[3]}" = 552x630 ] || { echo "the window is ${BASH_REMATCH[3]}"; return 1; }
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    window_x=$X
+    window_y=$Y
+    echo "at $X,$Y"
+    [ "${WIDTH}x$HEIGHT" = 552x630 ] || { echo "the window is ${WIDTH}x$HEIGHT"; return 1; }
 }
 step "the program's window appears, 552x630" window_appears
 
@@ -156,7 +144,7 @@ has_text() {
 row_selected() {
     xdotool windowfocus "$wid"
     xdotool key Down
-    within 10 has_text 438 289 73 13 || { echo "no value shown 10 s after Down: $(contrast 438 289 73 13)"; return 1; }
+    wait_for 100 has_text 438 289 73 13 || { echo "no value shown 10 s after Down: $(contrast 438 289 73 13)"; return 1; }
 }
 step "Down selects a row and its values show" row_selected
 
