@@ -5,11 +5,14 @@
 #   tests/windows/contrast_under_wine.sh BIN_DIR
 #
 # Wine cannot set the high-contrast flag (its SPI_SETHIGHCONTRAST fails), so the scheme's
-# system colours are set where Wine reads them, HKCU\Control Panel\Colors, in a prefix of
-# this run's own (the other tests keep their colours). With a row selected from the
-# keyboard, the texts of the details values, of the status bar, of the first tool bar's
-# caption and of the window's title must read at 4.5:1 or better against the colour
-# most of their place shows (the ratio of the WCAG, from relative luminance).
+# system colours are set where Wine reads them as a program starts, HKCU\Control
+# Panel\Colors, in a prefix of this run's own (the other tests keep their colours). Wine
+# keeps a running program's system colours as they were at its start (SetSysColors and
+# its WM_SYSCOLORCHANGE reach only programs started after it), so a change while the
+# window runs is tested in process (test_colours). With a row selected from the keyboard,
+# the texts of the details values, of the status bar, of the first tool bar's caption and
+# of the window's title must read at 4.5:1 or better against the colour most of their
+# place shows (the ratio of the WCAG, from relative luminance).
 #
 # ZEMBROT_CONTRAST_SHOT=file.png keeps the picture of the window, for a person to look at.
 #
@@ -67,6 +70,18 @@ high_contrast_black=(
     TitleText "255 255 255" Window "0 0 0" WindowFrame "255 255 255"
     WindowText "255 255 255"
 )
+# Wine's own visual style, active in a new prefix, puts its colours over the system's
+# while the wineserver runs (in a key that lasts as long as it does): the style goes off,
+# and once the colours are set the wineserver starts again, as at a new login.
+style_off() {
+    timeout 60 "$wine" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager' \
+        /v ThemeActive /t REG_SZ /d 0 /f >/dev/null 2>&1 || { echo "the style stays on"; return 1; }
+}
+server_again() {
+    "$wineserver" -k 2>/dev/null
+    timeout 60 "$wineserver" -w 2>/dev/null
+    "$wineserver" -p
+}
 colours_set() {
     local i
     for ((i = 0; i < ${#high_contrast_black[@]}; i += 2)); do
@@ -74,17 +89,9 @@ colours_set() {
             /t REG_SZ /d "${high_contrast_black[i + 1]}" /f >/dev/null 2>&1 ||
             { echo "reg add ${high_contrast_black[i]} failed"; return 1; }
     done
-    # Wine's own visual style, active in a new prefix, puts its colours over these while
-    # the wineserver runs (in a key that lasts as long as it does): the style goes off,
-    # and the wineserver starts again, as at a new login.
-    timeout 60 "$wine" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager' \
-        /v ThemeActive /t REG_SZ /d 0 /f >/dev/null 2>&1 || { echo "the style stays on"; return 1; }
-    "$wineserver" -k 2>/dev/null
-    timeout 60 "$wineserver" -w 2>/dev/null
-    "$wineserver" -p
-    echo "$((${#high_contrast_black[@]} / 2)) system colours, no visual style"
+    server_again
+    echo "$((${#high_contrast_black[@]} / 2)) system colours"
 }
-step "the High Contrast Black colours are set" colours_set
 
 window_appears() {
     "$wine" "$bin/zembrot.exe" >"$work/program.log" 2>&1 &
@@ -98,7 +105,6 @@ window_appears() {
     echo "at $X,$Y"
     [ "${WIDTH}x$HEIGHT" = 552x630 ] || { echo "the window is ${WIDTH}x$HEIGHT"; return 1; }
 }
-step "the program's window appears, 552x630" window_appears
 
 # contrast <x> <y> <w> <h>: the contrast of the text in that place of the window, from a
 # picture of the screen: the commonest colour is the background, the pixel that stands
@@ -144,9 +150,9 @@ has_text() {
 row_selected() {
     xdotool windowfocus "$wid"
     xdotool key Down
-    wait_for 100 has_text 438 289 73 13 || { echo "no value shown 10 s after Down: $(contrast 438 289 73 13)"; return 1; }
+    wait_for 100 has_text 438 289 73 13 ||
+        { echo "no value shown 10 s after Down: $(contrast 438 289 73 13)"; return 1; }
 }
-step "Down selects a row and its values show" row_selected
 
 # readable <what> <x> <y> <w> <h>: the text there reads at 4.5:1 or better.
 readable() {
@@ -156,12 +162,18 @@ readable() {
     echo "$what: ${measured%% *}:1, ${measured#* }"
     awk -v r="${measured%% *}" 'BEGIN { exit !(r >= 4.5) }'
 }
+# The places measured: the details values TheProcID and TheThreads (the working panel at
+# 0,133, the details box at 304,62 in it, the values at 134,94 and 134,174 in that,
+# 73x13); the status bar's first panel, clear of its separator lines; the first tool
+# bar's caption band (the page at 4,53, the tool bar at 3,3 in it, the band 16 pixels
+# high along its bottom); the title in the caption line.
+step "Wine's visual style is off" style_off
+step "the High Contrast Black colours are set" colours_set
+step "the program's window appears, 552x630" window_appears
+step "Down selects a row and its values show" row_selected
 step "the details values read" readable "TheProcID" 438 289 73 13
 step "the thread count reads" readable "TheThreads" 438 369 73 13
-# Inside the status bar's first panel, clear of its separator lines.
 step "the status bar reads" readable "the status bar's version" 0 612 148 18
-# The first tool bar's caption band: the page at 4,53 in the ribbon, the tool bar at 3,3
-# in it, the band 16 pixels high along its bottom.
 step "the tool bar's caption reads" readable "the tool bar caption" 8 108 346 16
 step "the window's title reads" readable "the title" 252 3 100 22
 if [ -n "${ZEMBROT_CONTRAST_SHOT:-}" ]; then
