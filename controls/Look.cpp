@@ -83,6 +83,7 @@ RibbonPalette systemRibbon(const Roles &r)
     p.toolBarCaptionBand = flat(r.face);
     p.toolBarCaptionText = r.faceText;
     p.tabGroup = flat(r.face);
+    p.tabGroupBorder = r.faceText;
     p.tabGroupText = r.faceText;
     p.buttonText = r.faceText;
     p.buttonHotText = r.highlightText;
@@ -121,6 +122,7 @@ RibbonPalette office2007Ribbon()
     p.toolBarCaptionBand = {QColor(0xC2D8F1), QColor(0xB6CFEE)};
     p.toolBarCaptionText = QColor(0x15428B);
     p.tabGroup = {QColor(0xF4D38B), QColor(0xE9B858)};
+    p.tabGroupBorder = p.tabGroup.bottom.darker(115);
     p.tabGroupText = QColor(0x5C3A0A);
     p.buttonText = QColor(0x15428B);
     p.buttonHotText = p.buttonText;

@@ -88,6 +88,7 @@ struct RibbonPalette {
     Gradient toolBarCaptionBand;
     QColor toolBarCaptionText;
     Gradient tabGroup;
+    QColor tabGroupBorder;
     QColor tabGroupText;
     QColor buttonText;
     // A glow button's caption and notes over its hot or pressed face.

@@ -449,8 +449,7 @@ TEST(Termination, LeavesTheHandleCountAsItWas)
 }
 
 // The high-contrast setting is the system's: its flag as SystemParametersInfoW gives it,
-// and its hot-light colour as GetSysColor does. Where the system lets the flag be set
-// (Windows; Wine's SPI_SETHIGHCONTRAST fails), it is seen set, and put back.
+// and its hot-light colour as GetSysColor does.
 TEST(HighContrast, IsTheSystemsSetting)
 {
     HIGHCONTRASTW setting{};
@@ -463,13 +462,21 @@ TEST(HighContrast, IsTheSystemsSetting)
     EXPECT_EQ(contrast.hotLight, std::uint32_t(GetRValue(hotLight)) << 16 |
                                      std::uint32_t(GetGValue(hotLight)) << 8 |
                                      GetBValue(hotLight));
+}
 
+// Where the system lets the flag be set (Windows; Wine's SPI_SETHIGHCONTRAST fails), it is
+// seen set at once, and put back.
+TEST(HighContrast, SeesTheFlagOnceSet)
+{
+    HIGHCONTRASTW setting{};
+    setting.cbSize = sizeof setting;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETHIGHCONTRAST, setting.cbSize, &setting, 0));
     HIGHCONTRASTW on = setting;
     on.dwFlags |= HCF_HIGHCONTRASTON;
     on.lpszDefaultScheme = nullptr;
     if (!SystemParametersInfoW(SPI_SETHIGHCONTRAST, on.cbSize, &on, 0))
         GTEST_SKIP() << "the system does not let the flag be set (error " << GetLastError()
-                     << "); its reading was checked";
+                     << ")";
     const bool seen = platform::highContrast().on;
     HIGHCONTRASTW back = setting;
     back.lpszDefaultScheme = nullptr;
