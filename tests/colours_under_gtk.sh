@@ -6,6 +6,9 @@
 set -euo pipefail
 
 test_colours=$1
+here=$(cd "$(dirname "$0")" && pwd)
+# Under the sanitizers: what GTK's libraries leave at exit is theirs.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/gtk-leaks.supp"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 plugin_dir=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || true)
