@@ -198,6 +198,7 @@ RibbonPalette RibbonPalette::of(ColourPreset, const SystemColours &system)
     keep(p.workingPanelCaption, {p.workingPanel.top, p.workingPanel.bottom}, r.faceText);
     // The values stand on the system's button face, whatever colours the desktop has.
     keep(p.detailsValueText, {r.face}, r.faceText);
+    p.windowText = readableOn(r.windowText, {r.window}, r.faceText);
     p.listSelection = r.highlight;
     p.listSelectionText = readableOn(r.highlightText, {r.highlight}, r.windowText);
     // The title colour also writes the key tips' letters.

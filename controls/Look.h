@@ -108,6 +108,9 @@ struct RibbonPalette {
     QColor detailsBorder;
     // The values of the details box, on the system's button face.
     QColor detailsValueText;
+    // Texts on the system's window colour: the working panel's labels, the details box's
+    // heading and captions, the process list's rows.
+    QColor windowText;
     // The process list's selected row.
     QColor listSelection;
     QColor listSelectionText;

@@ -39,12 +39,17 @@ void setTextColour(QWidget *widget, const QColor &colour)
     widget->setPalette(palette);
 }
 
-QLabel *windowColourLabel(const QString &text, QWidget *parent)
+QLabel *windowColourLabel(const RibbonStyler &styler, const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(fonts::tahoma(12, true));
     label->setAutoFillBackground(true);
     label->setBackgroundRole(QPalette::Base);
+    const auto applyColour = [label, &styler] {
+        setTextColour(label, styler.palette().windowText);
+    };
+    applyColour();
+    QObject::connect(&styler, &Styler::changed, label, applyColour);
     return label;
 }
 

@@ -59,7 +59,8 @@ struct Desktop {
 
 // The desktops' colours: Qt's Fusion light, the GTK theme's Adwaita dark as Qt gets it,
 // Windows' High Contrast Black and White schemes (as Qt's Windows theme maps the system
-// colours), and a desktop whose button face is the look's own dark blue.
+// colours), a desktop whose button face is the look's own dark blue, and one whose text
+// on the window colour is a grey that reads at 3.5:1.
 const Desktop kLight{0xFFFFFF, 0x000000, 0xEFEFEF, 0x000000,
                      0x308CC6, 0xFFFFFF, 0xBEBEBE, 0x0000FF};
 const Desktop kAdwaitaDark{0x242424, 0xF0F0F0, 0x323232, 0xF0F0F0,
@@ -70,6 +71,8 @@ const Desktop kHighContrastWhite{0xFFFFFF, 0x000000, 0xFFFFFF, 0x000000,
                                  0x37006E, 0xFFFFFF, 0x600000, 0x00009F};
 const Desktop kNavyFace{0xFFFFFF, 0x000000, 0x15428B, 0xFFFFFF,
                         0x800000, 0xFFFFFF, 0xA0A0A0, 0xFFFF00};
+const Desktop kGreyText{0xFFFFFF, 0x8A8A8A, 0xEFEFEF, 0x000000,
+                        0x308CC6, 0xFFFFFF, 0xBEBEBE, 0x0000FF};
 
 // The contrast of the text drawn in area: the colour most of its pixels have is taken
 // for the background, and the pixel that stands out most from it for the text (bold
@@ -159,6 +162,8 @@ class ColoursTest : public QObject {
         auto *list = child<ProcessListBox>("ListBox1");
         areas.append({QStringLiteral("selected row"),
                       in(list->viewport(), list->visualRect(list->currentIndex()))});
+        areas.append({QStringLiteral("a row"),
+                      in(list->viewport(), list->visualRect(list->model()->index(1, 0)))});
         return areas;
     }
 
@@ -233,7 +238,8 @@ private slots:
             {"Adwaita dark", &kAdwaitaDark},
             {"High Contrast Black", &kHighContrastBlack},
             {"High Contrast White", &kHighContrastWhite},
-            {"navy button face", &kNavyFace}};
+            {"navy button face", &kNavyFace},
+            {"grey window text", &kGreyText}};
         for (const auto &[name, desktop] : desktops)
             for (const bool high : {false, true})
                 QTest::addRow("%s, high contrast %s", name, high ? "on" : "off")

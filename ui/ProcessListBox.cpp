@@ -23,10 +23,11 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override
     {
+        const RibbonPalette &palette = mStyler.palette();
         QStyleOptionViewItem row = option;
         row.state &= ~QStyle::State_MouseOver;
+        row.palette.setColor(QPalette::Text, palette.windowText);
         if (row.state & QStyle::State_Selected) {
-            const RibbonPalette &palette = mStyler.palette();
             painter->fillRect(row.rect, palette.listSelection);
             row.state &= ~QStyle::State_Selected;
             row.palette.setColor(QPalette::Text, palette.listSelectionText);

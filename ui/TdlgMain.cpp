@@ -105,12 +105,14 @@ void TdlgMain::createWorkingPanel()
                                 QStringLiteral("Select and Nuke (Hard Close) a Process"), this),
                QStringLiteral("AdvSmoothPanel1"), {0, 133, 552, 478});
 
-    grownToText(placed(windowColourLabel(QStringLiteral("Click a Process in this List\nto "
+    grownToText(placed(windowColourLabel(*AdvToolBarOfficeStyler1,
+                                         QStringLiteral("Click a Process in this List\nto "
                                                         "Select it for hard close"),
                                          AdvSmoothPanel1),
                        QStringLiteral("Label6"), {61, 28, 156, 28}));
     grownToText(placed(
-        windowColourLabel(QStringLiteral("This panel provides data\nabout the chosen process"),
+        windowColourLabel(*AdvToolBarOfficeStyler1,
+                          QStringLiteral("This panel provides data\nabout the chosen process"),
                           AdvSmoothPanel1),
         QStringLiteral("Label3"), {334, 28, 159, 28}));
 
