@@ -57,6 +57,7 @@ int runWindow(const char *program, const char *platform)
     dlgMain.show();
 #if defined(_WIN32)
     markApplicationWindow(dlgMain);
+    followContrastSetting(dlgMain);
 #endif
     return QApplication::exec();
 }

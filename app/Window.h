@@ -5,6 +5,7 @@
 // then load and link on one core while that read runs on another.
 
 class QWidget;
+class TdlgMain;
 
 namespace zembrot {
 
@@ -25,6 +26,11 @@ int startWindow(const char *program);
 // with an int VARIANT for a top-level window), and that proxy takes a frameless window
 // for a pane unless it is marked so.
 void markApplicationWindow(QWidget &window);
+
+// Has the main window take the desktop's colours again when the system tells of a new
+// high-contrast setting (WM_SETTINGCHANGE with SPI_SETHIGHCONTRAST), which the toolkit
+// passes on to no window; a change of the colours themselves (WM_SYSCOLORCHANGE) it does.
+void followContrastSetting(TdlgMain &window);
 #endif
 
 } // namespace zembrot

@@ -1,5 +1,10 @@
 #include "Window.h"
 
+#include "TdlgMain.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdlib>
@@ -39,7 +44,31 @@ bool underWine()
     return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
 }
 
+class ContrastSetting : public QAbstractNativeEventFilter {
+public:
+    explicit ContrastSetting(TdlgMain &window) : mWindow(&window) {}
+
+    bool nativeEventFilter(const QByteArray &, void *message, qintptr *) override
+    {
+        const auto *msg = static_cast<const MSG *>(message);
+        if (msg->message == WM_SETTINGCHANGE && msg->wParam == SPI_SETHIGHCONTRAST && mWindow)
+            mWindow->followSystemColours();
+        return false;
+    }
+
+private:
+    QPointer<TdlgMain> mWindow;
+};
+
 } // namespace
+
+void followContrastSetting(TdlgMain &window)
+{
+    // Every top-level window of the program gets the message; the window takes the
+    // colours again each time, which changes nothing the second time.
+    static ContrastSetting filter(window);
+    QCoreApplication::instance()->installNativeEventFilter(&filter);
+}
 
 void markApplicationWindow(QWidget &window)
 {

@@ -84,8 +84,8 @@ void ApplicationMenu::applyColours()
 {
     const MenuPalette &palette = mStyler.palette();
     for (FlatButton *button : mButtons)
-        button->setColours(palette.text, palette.itemHot, palette.itemPressed, palette.itemArea,
-                           palette.border);
+        button->setColours(palette.text, palette.itemHotText, palette.itemHot, palette.itemPressed,
+                           palette.itemArea, palette.border);
     update();
 }
 

@@ -13,10 +13,11 @@ FlatButton::FlatButton(Glyph glyph, QWidget *parent) : HotButton(parent), mGlyph
     setFocusPolicy(glyph == Glyph::Text ? Qt::StrongFocus : Qt::NoFocus);
 }
 
-void FlatButton::setColours(const QColor &ink, const QColor &hot, const QColor &pressed,
-                            const QColor &rest, const QColor &restBorder)
+void FlatButton::setColours(const QColor &ink, const QColor &hotInk, const QColor &hot,
+                            const QColor &pressed, const QColor &rest, const QColor &restBorder)
 {
     mInk = ink;
+    mHotInk = hotInk;
     mHotFace = hot;
     mPressedFace = pressed;
     mRestFace = rest;
@@ -30,7 +31,8 @@ void FlatButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath face;
     face.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-    if (isDown() || isHot() || (mGlyph == Glyph::Text && hasFocus())) {
+    const bool onFace = isDown() || isHot() || (mGlyph == Glyph::Text && hasFocus());
+    if (onFace) {
         painter.fillPath(face, isDown() ? mPressedFace : mHotFace);
         painter.setPen(mPressedFace);
         painter.drawPath(face);
@@ -39,19 +41,19 @@ void FlatButton::paintEvent(QPaintEvent *)
         painter.setPen(mRestBorder);
         painter.drawPath(face);
     }
-    paintGlyph(painter);
+    paintGlyph(painter, onFace ? mHotInk : mInk);
 }
 
-void FlatButton::paintGlyph(QPainter &painter) const
+void FlatButton::paintGlyph(QPainter &painter, const QColor &ink) const
 {
     if (mGlyph == Glyph::Text) {
-        painter.setPen(mInk);
+        painter.setPen(ink);
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
         return;
     }
     const QRectF box(QPointF(width() - kGlyphSize, height() - kGlyphSize) / 2.0,
                      QSizeF(kGlyphSize, kGlyphSize));
-    painter.setPen(QPen(mInk, 1.6, Qt::SolidLine, Qt::SquareCap));
+    painter.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::SquareCap));
     if (mGlyph == Glyph::Minimize) {
         painter.drawLine(QLineF(box.left(), box.bottom(), box.right(), box.bottom()));
     } else {

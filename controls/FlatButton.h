@@ -16,20 +16,21 @@ public:
 
     FlatButton(Glyph glyph, QWidget *parent);
 
-    // The colours of the glyph or text and of the hot and pressed faces, and the face and
-    // border it shows at rest (none when invalid); the owner sets them again whenever
-    // its styler's preset is set.
-    void setColours(const QColor &ink, const QColor &hot, const QColor &pressed,
-                    const QColor &rest = {}, const QColor &restBorder = {});
+    // The colours of the glyph or text at rest and over the hot and pressed faces, of
+    // those faces, and the face and border it shows at rest (none when invalid); the
+    // owner sets them again whenever its styler's palette changes.
+    void setColours(const QColor &ink, const QColor &hotInk, const QColor &hot,
+                    const QColor &pressed, const QColor &rest = {}, const QColor &restBorder = {});
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void paintGlyph(QPainter &painter) const;
+    void paintGlyph(QPainter &painter, const QColor &ink) const;
 
     Glyph mGlyph;
     QColor mInk;
+    QColor mHotInk;
     QColor mHotFace;
     QColor mPressedFace;
     QColor mRestFace;

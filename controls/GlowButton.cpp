@@ -98,7 +98,7 @@ void GlowButton::paintEvent(QPaintEvent *)
         paintGlow(painter);
     paintPicture(painter);
     paintTexts(painter);
-    if (hasFocus() && (isHot() || showsFocusCue())) {
+    if (hasFocus() && (isHot() || showsFocusCue() || mStyler.palette().focusAlwaysShown)) {
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setPen(QPen(mStyler.palette().buttonFocus, 1, Qt::DotLine));
         painter.drawRect(rect().adjusted(2, 2, -3, -3));
@@ -163,12 +163,17 @@ void GlowButton::paintTexts(QPainter &painter) const
     caption.moveTop(top);
     notes.moveTop(caption.bottom() + 1);
 
-    painter.setPen(isEnabled() ? palette.buttonText : palette.buttonDisabledText);
+    const bool onFace = isEnabled() && (isHot() || isDown());
+    painter.setPen(!isEnabled() ? palette.buttonDisabledText
+                   : onFace     ? palette.buttonHotText
+                                : palette.buttonText);
     painter.drawText(QRect(area.left(), caption.top(), area.width(), caption.height()), flags,
                      text());
     if (!mNotes.isEmpty()) {
         painter.setFont(fonts::tahoma(9));
-        painter.setPen(isEnabled() ? palette.buttonNotesText : palette.buttonDisabledText);
+        painter.setPen(!isEnabled() ? palette.buttonDisabledText
+                       : onFace     ? palette.buttonHotText
+                                    : palette.buttonNotesText);
         painter.drawText(QRect(area.left(), notes.top(), area.width(), notes.height()),
                          Qt::AlignHCenter, mNotes);
     }

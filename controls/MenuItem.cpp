@@ -26,7 +26,8 @@ void MenuItem::paintEvent(QPaintEvent *)
     const MenuPalette &palette = mStyler.palette();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (isHot() || hasFocus() || isDown()) {
+    const bool onFace = isHot() || hasFocus() || isDown();
+    if (onFace) {
         QPainterPath face;
         face.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
         painter.fillPath(face, isDown() ? palette.itemPressed : palette.itemHot);
@@ -35,7 +36,7 @@ void MenuItem::paintEvent(QPaintEvent *)
     }
     if (PictureRenderer *picture = mPicture.get())
         picture->render(&painter, QRectF(kMargin, (height() - kPicture) / 2.0, kPicture, kPicture));
-    painter.setPen(palette.text);
+    painter.setPen(onFace ? palette.itemHotText : palette.text);
     painter.drawText(rect().adjusted(kMargin + kPicture + 3 * kMargin, 0, 0, 0),
                      Qt::AlignLeft | Qt::AlignVCenter, text());
 }

@@ -47,8 +47,8 @@ void Ribbon::applyColours()
 {
     const RibbonPalette &palette = mStyler.palette();
     for (FlatButton *button : {mMinimize, mClose})
-        button->setColours(palette.captionText, palette.captionButtonHot,
-                           palette.captionButtonPressed);
+        button->setColours(palette.captionText, palette.captionButtonHotText,
+                           palette.captionButtonHot, palette.captionButtonPressed);
     update();
 }
 
@@ -156,7 +156,7 @@ void Ribbon::paintTabGroup(QPainter &painter) const
                            kTabRadius);
     painter.setClipRect(band);
     painter.fillPath(outline, palette.tabGroup.over(band));
-    painter.setPen(palette.tabGroup.bottom.darker(115));
+    painter.setPen(palette.tabGroupBorder);
     painter.drawPath(outline);
     painter.restore();
     // The group's tint runs on down over its tab positions, fading out.

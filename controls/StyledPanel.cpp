@@ -29,19 +29,27 @@ void paintRoundedBody(QPainter &painter, const QRect &rect, qreal radius, const 
 
 void setTextColour(QWidget *widget, const QColor &colour)
 {
+    // Only the text's roles become the widget's own; every other colour, the face behind
+    // the text among them, goes on following its parent's and the desktop's.
     QPalette palette = widget->palette();
+    palette.setResolveMask(0);
     palette.setColor(QPalette::WindowText, colour);
     // A label on the button face draws with the button's text colour, not WindowText.
     palette.setColor(widget->foregroundRole(), colour);
     widget->setPalette(palette);
 }
 
-QLabel *windowColourLabel(const QString &text, QWidget *parent)
+QLabel *windowColourLabel(const RibbonStyler &styler, const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(fonts::tahoma(12, true));
     label->setAutoFillBackground(true);
     label->setBackgroundRole(QPalette::Base);
+    const auto applyColour = [label, &styler] {
+        setTextColour(label, styler.palette().windowText);
+    };
+    applyColour();
+    QObject::connect(&styler, &Styler::changed, label, applyColour);
     return label;
 }
 

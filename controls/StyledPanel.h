@@ -42,8 +42,9 @@ void paintRoundedBody(QPainter &painter, const QRect &rect, qreal radius, const 
 // Makes the text of widget (and of its children that do not set their own) colour.
 void setTextColour(QWidget *widget, const QColor &colour);
 
-// A label of the working panel: Tahoma 12 px bold, on the window colour.
-QLabel *windowColourLabel(const QString &text, QWidget *parent);
+// A label of the working panel: Tahoma 12 px bold, on the window colour, its text in the
+// styler's colour for texts there (and again whenever the styler's palette changes).
+QLabel *windowColourLabel(const RibbonStyler &styler, const QString &text, QWidget *parent);
 
 // Where label's text needs more room than its place gives (a system's font drawing it
 // wider or taller), grows label to what the text needs, as an autosized label would,

@@ -1,7 +1,7 @@
 #pragma once
-// The colour stylers: each holds one palette, chosen by a colour preset, that the
-// controls it styles read whenever they paint. Setting a preset (again) makes them
-// repaint.
+// The colour stylers: each holds one palette, made from a colour preset and the
+// desktop's colours, that the controls it styles read whenever they paint. Setting a
+// preset (again) or the desktop's colours makes them repaint.
 
 #include "Look.h"
 
@@ -13,6 +13,7 @@ public:
     using QObject::QObject;
 
     ColourPreset preset() const { return mPreset; }
+    const SystemColours &systemColours() const { return mSystem; }
 
 signals:
     // The palette was chosen (again); the styled controls repaint.
@@ -20,6 +21,7 @@ signals:
 
 protected:
     ColourPreset mPreset = ColourPreset::Office2007Luna;
+    SystemColours mSystem;
 };
 
 template <class Palette> class PaletteStyler : public Styler {
@@ -30,13 +32,20 @@ public:
     void setPreset(ColourPreset preset)
     {
         mPreset = preset;
-        mPalette = Palette::of(preset);
+        mPalette = Palette::of(preset, mSystem);
         emit changed();
+    }
+    // Makes the palette again from the preset and the desktop's new colours, and tells
+    // the styled controls.
+    void setSystemColours(const SystemColours &system)
+    {
+        mSystem = system;
+        setPreset(mPreset);
     }
     const Palette &palette() const { return mPalette; }
 
 private:
-    Palette mPalette = Palette::of(ColourPreset::Office2007Luna);
+    Palette mPalette = Palette::of(ColourPreset::Office2007Luna, mSystem);
 };
 
 // Each styler is a class of its own, so that it is found among the window's children by

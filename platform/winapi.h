@@ -6,6 +6,7 @@
 
 #include "win32types.h"
 
+#include <cstdint>
 #include <string>
 
 namespace toolhelp {
@@ -156,5 +157,18 @@ void awaitPrefetchedProcesses();
 // on Windows the snapshot walk records each process's creation time where it can be
 // read, and a process whose time could not be read is opened as it stands.
 HANDLE openForTermination(DWORD processId);
+
+// The desktop's high-contrast setting, read afresh at each call.
+struct HighContrast {
+    // The user asked for high contrast: programs draw in the system's colours alone.
+    bool on = false;
+    // The system's colour for hyperlinks and hot-tracked items, 0xRRGGBB, where it has one.
+    bool hasHotLight = false;
+    std::uint32_t hotLight = 0;
+};
+// On Windows SystemParametersInfoW(SPI_GETHIGHCONTRAST)'s HCF_HIGHCONTRASTON (off where
+// the call fails) and GetSysColor(COLOR_HOTLIGHT). Linux desktops hand programs no such
+// flag (their high-contrast themes reach the toolkit as colours only): off, no colour.
+HighContrast highContrast();
 
 } // namespace platform

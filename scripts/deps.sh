@@ -14,6 +14,7 @@ packages=(
     libproc2-dev liburing-dev libfontconfig-dev
     clang
     dbus-daemon at-spi2-core python3-pyatspi
+    qt6-gtk-platformtheme
 )
 
 sudo=""

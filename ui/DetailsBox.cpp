@@ -49,13 +49,14 @@ DetailsBox::DetailsBox(const RibbonStyler &styler, QWidget *parent)
 
 void DetailsBox::createLabels()
 {
-    auto *heading = windowColourLabel(QStringLiteral("Selected Process Information"), this);
+    auto *heading =
+        windowColourLabel(mStyler, QStringLiteral("Selected Process Information"), this);
     heading->setObjectName(QStringLiteral("Label1"));
     heading->move(24, 5);
     heading->adjustSize();
     for (std::size_t i = 0; i < kRows.size(); ++i) {
         const Row &row = kRows[i];
-        auto *caption = windowColourLabel(QLatin1String(row.caption), this);
+        auto *caption = windowColourLabel(mStyler, QLatin1String(row.caption), this);
         caption->setObjectName(QLatin1String(row.captionName));
         const int width = caption->fontMetrics().horizontalAdvance(caption->text());
         caption->setGeometry(kCaptionRight - width, row.captionTop, width, kCaptionHeight);

@@ -1,24 +1,51 @@
 #include "ProcessListBox.h"
 
 #include "ProcessRows.h"
+#include "Styler.h"
 
+#include <QPainter>
 #include <QStyledItemDelegate>
 
 namespace {
 class RowDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    RowDelegate(const RibbonStyler &styler, QObject *parent)
+        : QStyledItemDelegate(parent), mStyler(styler)
+    {
+    }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         return {QStyledItemDelegate::sizeHint(option, index).width(), ProcessListBox::kRowHeight};
     }
+    // Some styles draw a selected or hot row in colours of their own (Windows' themed
+    // light blue), which high-contrast colours do not reach; the row is drawn plain
+    // here, its selection in the styler's colours.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const RibbonPalette &palette = mStyler.palette();
+        QStyleOptionViewItem row = option;
+        row.state &= ~QStyle::State_MouseOver;
+        row.palette.setColor(QPalette::Text, palette.windowText);
+        if (row.state & QStyle::State_Selected) {
+            painter->fillRect(row.rect, palette.listSelection);
+            row.state &= ~QStyle::State_Selected;
+            row.palette.setColor(QPalette::Text, palette.listSelectionText);
+        }
+        QStyledItemDelegate::paint(painter, row, index);
+    }
+
+private:
+    const RibbonStyler &mStyler;
 };
 } // namespace
 
-ProcessListBox::ProcessListBox(ProcessRows *rows, QWidget *parent) : QListView(parent)
+ProcessListBox::ProcessListBox(ProcessRows *rows, const RibbonStyler &styler, QWidget *parent)
+    : QListView(parent)
 {
     setModel(rows);
-    setItemDelegate(new RowDelegate(this));
+    setItemDelegate(new RowDelegate(styler, this));
+    connect(&styler, &Styler::changed, viewport(), qOverload<>(&QWidget::update));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);

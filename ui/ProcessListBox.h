@@ -4,18 +4,21 @@
 // mouse, arrow keys, typing the start of a name, or assistive technology, is reported,
 // and so is a click on the row that is already selected. As in a single-selection list
 // box, the user cannot take the selection away (a control-click leaves it); only a
-// refresh of the rows does.
+// refresh of the rows does. The rows are drawn in the styler's colours: the text on the
+// window colour, and the selected row in the system's highlight, as a list box of the
+// system draws it, whatever the style.
 
 #include <QListView>
 
 class ProcessRows;
+class RibbonStyler;
 
 class ProcessListBox : public QListView {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 13;
 
-    ProcessListBox(ProcessRows *rows, QWidget *parent);
+    ProcessListBox(ProcessRows *rows, const RibbonStyler &styler, QWidget *parent);
 
     // The selected row, or -1 when none is.
     int selectedRow() const;

@@ -105,18 +105,20 @@ void TdlgMain::createWorkingPanel()
                                 QStringLiteral("Select and Nuke (Hard Close) a Process"), this),
                QStringLiteral("AdvSmoothPanel1"), {0, 133, 552, 478});
 
-    grownToText(placed(windowColourLabel(QStringLiteral("Click a Process in this List\nto "
+    grownToText(placed(windowColourLabel(*AdvToolBarOfficeStyler1,
+                                         QStringLiteral("Click a Process in this List\nto "
                                                         "Select it for hard close"),
                                          AdvSmoothPanel1),
                        QStringLiteral("Label6"), {61, 28, 156, 28}));
     grownToText(placed(
-        windowColourLabel(QStringLiteral("This panel provides data\nabout the chosen process"),
+        windowColourLabel(*AdvToolBarOfficeStyler1,
+                          QStringLiteral("This panel provides data\nabout the chosen process"),
                           AdvSmoothPanel1),
         QStringLiteral("Label3"), {334, 28, 159, 28}));
 
     mRows = new ProcessRows(this);
-    ListBox1 = placed(new ProcessListBox(mRows, AdvSmoothPanel1), QStringLiteral("ListBox1"),
-                      {20, 62, 238, 402});
+    ListBox1 = placed(new ProcessListBox(mRows, *AdvToolBarOfficeStyler1, AdvSmoothPanel1),
+                      QStringLiteral("ListBox1"), {20, 62, 238, 402});
     connect(ListBox1, &ProcessListBox::rowSelected, this, &TdlgMain::ListBox1Click);
 
     mxContainer2 = placed(new DetailsBox(*AdvToolBarOfficeStyler1, AdvSmoothPanel1),
@@ -212,4 +214,27 @@ void TdlgMain::createStylers()
     AdvMenuOfficeStyler1->setObjectName(QStringLiteral("AdvMenuOfficeStyler1"));
     connect(AdvToolBarOfficeStyler1, &Styler::changed, AdvMenuOfficeStyler1,
             [this] { AdvMenuOfficeStyler1->setPreset(AdvToolBarOfficeStyler1->preset()); });
+    followSystemColours();
+}
+
+void TdlgMain::followSystemColours()
+{
+    const platform::HighContrast contrast = mCalls.highContrast();
+    SystemColours system{palette(), contrast.on, {}};
+    if (contrast.hasHotLight)
+        system.hotLight = QColor::fromRgb(QRgb(contrast.hotLight));
+    AdvMenuOfficeStyler1->setSystemColours(system);
+    AdvOfficeStatusBarOfficeStyler1->setSystemColours(system);
+    AdvToolBarOfficeStyler1->setSystemColours(system);
+}
+
+bool TdlgMain::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    const bool newColours =
+        event->type() == QEvent::PaletteChange || event->type() == QEvent::ThemeChange;
+    // Events come from the frame's set-up on, before there are stylers to tell.
+    if (newColours && AdvToolBarOfficeStyler1)
+        followSystemColours();
+    return handled;
 }

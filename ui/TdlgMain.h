@@ -63,6 +63,12 @@ public:
     // selected.
     void ShowProcessDetails();
 
+    // Takes the desktop's colours and its high-contrast setting again into every styler's
+    // palette. Done at creation and whenever the toolkit tells of new colours (a palette
+    // or theme change: on Windows WM_SYSCOLORCHANGE); the program's start calls it too
+    // where the system tells of a new contrast setting alone.
+    void followSystemColours();
+
     // The handlers of the window's events and commands.
     void FormCreate();
     void FormShow();
@@ -76,6 +82,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void setUpFrame();

@@ -1,10 +1,11 @@
 #pragma once
 // What the main window asks of the world outside it, as a set that tests can replace:
 // the snapshot calls its list refresh makes, the termination of a process, the shell
-// launch and the message box.
+// launch, the message box and the desktop's high-contrast setting.
 
 #include "Termination.h"
 #include "ToolHelpCalls.h"
+#include "platform/winapi.h"
 
 #include <QString>
 #include <cstdint>
@@ -23,6 +24,9 @@ struct WindowCalls {
         systemShellOpen;
     // Shows a modal message box over owner and returns when it is closed.
     std::function<void(QWidget *owner, const QString &text)> showMessage = showMessageBox;
+    // The desktop's high-contrast setting, asked whenever the window takes the desktop's
+    // colours again.
+    std::function<platform::HighContrast()> highContrast = platform::highContrast;
 
     // ShellExecuteW with no owner window, no parameters and no working directory: the
     // target goes to the shell as it stands, whatever the system's code page can hold.

@@ -447,3 +447,40 @@ TEST(Termination, LeavesTheHandleCountAsItWas)
         EXPECT_EQ(count(), open) << "after ending identifier " << p.id;
     }
 }
+
+// The high-contrast setting is the system's: its flag as SystemParametersInfoW gives it,
+// and its hot-light colour as GetSysColor does.
+TEST(HighContrast, IsTheSystemsSetting)
+{
+    HIGHCONTRASTW setting{};
+    setting.cbSize = sizeof setting;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETHIGHCONTRAST, setting.cbSize, &setting, 0));
+    const platform::HighContrast contrast = platform::highContrast();
+    EXPECT_EQ(contrast.on, (setting.dwFlags & HCF_HIGHCONTRASTON) != 0);
+    const COLORREF hotLight = GetSysColor(COLOR_HOTLIGHT);
+    EXPECT_TRUE(contrast.hasHotLight);
+    EXPECT_EQ(contrast.hotLight, std::uint32_t(GetRValue(hotLight)) << 16 |
+                                     std::uint32_t(GetGValue(hotLight)) << 8 |
+                                     GetBValue(hotLight));
+}
+
+// Where the system lets the flag be set (Windows; Wine's SPI_SETHIGHCONTRAST fails), it is
+// seen set at once, and put back.
+TEST(HighContrast, SeesTheFlagOnceSet)
+{
+    HIGHCONTRASTW setting{};
+    setting.cbSize = sizeof setting;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETHIGHCONTRAST, setting.cbSize, &setting, 0));
+    HIGHCONTRASTW on = setting;
+    on.dwFlags |= HCF_HIGHCONTRASTON;
+    on.lpszDefaultScheme = nullptr;
+    if (!SystemParametersInfoW(SPI_SETHIGHCONTRAST, on.cbSize, &on, 0))
+        GTEST_SKIP() << "the system does not let the flag be set (error " << GetLastError()
+                     << ")";
+    const bool seen = platform::highContrast().on;
+    HIGHCONTRASTW back = setting;
+    back.lpszDefaultScheme = nullptr;
+    SystemParametersInfoW(SPI_SETHIGHCONTRAST, back.cbSize, &back, 0);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(platform::highContrast().on, (setting.dwFlags & HCF_HIGHCONTRASTON) != 0);
+}
