@@ -126,7 +126,7 @@ class ColoursTest : public QObject {
     {
         WindowCalls calls;
         calls.toolHelp = mSnapshot.calls();
-        calls.shellOpen = [](const QByteArray &, INT) {};
+        calls.shellOpen = [](const QString &, INT) { return std::intptr_t{33}; };
         calls.showMessage = [](QWidget *, const QString &) {};
         calls.highContrast = [this] { return mContrast; };
         mWindow = std::make_unique<TdlgMain>(std::move(calls));
