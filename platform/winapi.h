@@ -7,6 +7,9 @@
 #include "win32types.h"
 
 #include <string>
+#if defined(_WIN32)
+#include <string_view>
+#endif
 
 namespace toolhelp {
 
@@ -142,5 +145,15 @@ void awaitPrefetchedProcesses();
 // on Windows the snapshot walk records each process's creation time where it can be
 // read, and a process whose time could not be read is opened as it stands.
 HANDLE openForTermination(DWORD processId);
+
+#if defined(_WIN32)
+// The system's sort key of text in the named locale (nullptr: the user's,
+// LOCALE_NAME_USER_DEFAULT), letter case ignored: LCMapStringEx's LCMAP_SORTKEY |
+// NORM_IGNORECASE bytes. Keys compared byte by byte as unsigned (memcmp, std::string's
+// operator<) stand in the order CompareStringEx gives their texts with NORM_IGNORECASE;
+// equal keys, equal texts. Empty for an empty text and where the system gives no key;
+// raises std::bad_alloc when out of memory (the one call here that may).
+std::string sortKey(const wchar_t *localeName, std::wstring_view text);
+#endif
 
 } // namespace platform
