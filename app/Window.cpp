@@ -27,15 +27,11 @@ int runWindow(const char *program, const char *platform)
     return QApplication::exec();
 }
 
-} // namespace zembrot
-
-#if defined(_WIN32)
-#define ZEMBROT_WINDOW_ENTRY extern "C"
-#else
-#define ZEMBROT_WINDOW_ENTRY extern "C" __attribute__((visibility("default")))
+#if !defined(_WIN32)
+int startWindow(const char *program)
+{
+    return runWindow(program);
+}
 #endif
 
-ZEMBROT_WINDOW_ENTRY int zembrotRunWindow(const char *program)
-{
-    return zembrot::runWindow(program);
-}
+} // namespace zembrot
