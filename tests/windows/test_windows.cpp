@@ -356,3 +356,29 @@ TEST(Termination, LeavesTheHandleCountAsItWas)
         EXPECT_EQ(count(), open) << "after ending identifier " << p.id;
     }
 }
+
+// The system's sort keys, compared as bytes, order every pair of texts as CompareStringEx
+// does in the user's locale with letter case ignored: names that bytes, 16-bit units and
+// the locale order differently, texts equal but for case, the empty text and long texts.
+TEST(SortKey, BytesOrderAsCompareStringEx)
+{
+    const std::wstring texts[] = {
+        L"", L"1.exe", L"10.exe", L"2a.exe", L"7zip.exe", L"_x.exe", L"b.exe", L"B.EXE",
+        L"aaa.exe", L"Zz.exe", L"zzz.exe", L"\u00c4pfel", L"apfel", L"\u3042", L"\u30a2",
+        L"\u6f22\u5b57", std::wstring(300, L'\u3042') + L"x", std::wstring(300, L'\u3042'),
+        std::wstring(200, L'\u00c4'),
+    };
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const std::wstring &a : texts) {
+        const std::string keyA = platform::sortKey(nullptr, a);
+        EXPECT_EQ(keyA.empty(), a.empty());
+        for (const std::wstring &b : texts) {
+            const int system = ::CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE,
+                                                 a.c_str(), int(a.size()), b.c_str(),
+                                                 int(b.size()), nullptr, nullptr, 0);
+            ASSERT_NE(system, 0);
+            EXPECT_EQ(sign(keyA.compare(platform::sortKey(nullptr, b))), system - CSTR_EQUAL)
+                << a.size() << " and " << b.size() << " characters";
+        }
+    }
+}
