@@ -1,8 +1,5 @@
 #pragma once
 // The window's side of the program: the toolkit, the main window and its event loop.
-// On Linux it is a library of its own, libzembrot-window.so, which the program loads
-// only once the first read of the processes has begun: the toolkit's many libraries
-// then load and link on one core while that read runs on another.
 
 class QWidget;
 class TdlgMain;
@@ -14,9 +11,8 @@ namespace zembrot {
 // closes; the exit status. Ends the program with status 1 when no display can be reached.
 int runWindow(const char *program, const char *platform = nullptr);
 
-// Runs the window from its library: loads it (from beside the program or ../lib/zembrot/,
-// as the ToolHelp module) and calls its runWindow. When it cannot be loaded, says so in
-// one line on standard error and gives status 1.
+// Runs the window with the toolkit's platform this system wants: on Windows the font
+// engine the system's Tahoma is drawn with (WindowsStart.cpp); Qt's own choice elsewhere.
 int startWindow(const char *program);
 
 #if defined(_WIN32)
@@ -34,6 +30,3 @@ void followContrastSetting(TdlgMain &window);
 #endif
 
 } // namespace zembrot
-
-// The library's one entry point: zembrot::runWindow.
-extern "C" int zembrotRunWindow(const char *program);

@@ -7,7 +7,7 @@
 
 ApplicationButton::ApplicationButton(const QString &picture, const QString &hotPicture,
                                      QWidget *parent)
-    : HotButton(parent), mPicture(picture, SvgPicture::Read::Ahead), mHotPicture(hotPicture)
+    : HotButton(parent), mPicture(picture), mHotPicture(hotPicture)
 {
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QStringLiteral("Application menu"));

@@ -33,10 +33,9 @@ GlowButton::~GlowButton() = default;
 
 void GlowButton::setPictures(const QString &normal, const QString &hot, const QString &disabled)
 {
-    // The pictures a button shows before the pointer reaches it are read ahead.
-    mPicture = SvgPicture(normal, SvgPicture::Read::Ahead);
+    mPicture = SvgPicture(normal);
     mHotPicture = SvgPicture(hot);
-    mDisabledPicture = SvgPicture(disabled, SvgPicture::Read::Ahead);
+    mDisabledPicture = SvgPicture(disabled);
     update();
 }
 

@@ -22,8 +22,7 @@ public:
 
     // The pictures, as SVG resources: the normal one, the one shown while the pointer
     // is over the button, and the greyed one shown while it is disabled (when none is
-    // given, the normal picture is drawn faded). The normal and greyed ones are read ahead,
-    // the other when first shown.
+    // given, the normal picture is drawn faded). Each is read when first drawn.
     void setPictures(const QString &normal, const QString &hot, const QString &disabled = {});
 
     // Shows the command's caption and runs the command when pressed. The button's

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 #include <string>
+#if defined(_WIN32)
+#include <string_view>
+#endif
 
 namespace toolhelp {
 
@@ -170,5 +173,15 @@ struct HighContrast {
 // the call fails) and GetSysColor(COLOR_HOTLIGHT). Linux desktops hand programs no such
 // flag (their high-contrast themes reach the toolkit as colours only): off, no colour.
 HighContrast highContrast();
+
+#if defined(_WIN32)
+// The system's sort key of text in the named locale (nullptr: the user's,
+// LOCALE_NAME_USER_DEFAULT), letter case ignored: LCMapStringEx's LCMAP_SORTKEY |
+// NORM_IGNORECASE bytes. Keys compared byte by byte as unsigned (memcmp, std::string's
+// operator<) stand in the order CompareStringEx gives their texts with NORM_IGNORECASE;
+// equal keys, equal texts. Empty for an empty text and where the system gives no key;
+// raises std::bad_alloc when out of memory (the one call here that may).
+std::string sortKey(const wchar_t *localeName, std::wstring_view text);
+#endif
 
 } // namespace platform

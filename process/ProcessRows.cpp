@@ -2,35 +2,50 @@
 
 #include "DisplayName.h"
 
+#include "platform/winapi.h"
+
 #include <QHash>
 
 #include <algorithm>
 #include <cstdint>
-#include <future>
+#include <exception>
 #include <numeric>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 ProcessRows::ProcessRows(QObject *parent) : QAbstractListModel(parent)
 {
+#if !defined(_WIN32)
     setLocale(QLocale::system().collation());
+#endif
 }
 
 ProcessRows::~ProcessRows() = default;
 
 void ProcessRows::setLocale(const QLocale &locale)
 {
+#if defined(_WIN32)
+    mUserLocale = false;
+    mLocaleName = locale.language() == QLocale::C ? std::wstring() // the invariant locale
+                                                  : locale.bcp47Name().toStdWString();
+#else
     mCollator = QCollator(locale);
     mCollator.setCaseSensitivity(Qt::CaseInsensitive);
-    mFoldCase = foldsCase(locale);
-}
-
-bool ProcessRows::foldsCase(const QLocale &locale)
-{
     // Qt's sort keys for the C locale are the text's bytes whatever the case setting, so
     // there the text is folded first; every other locale ignores case by itself.
-    return locale.language() == QLocale::C;
+    mFoldCase = locale.language() == QLocale::C;
+#endif
+}
+
+ProcessRows::SortKey ProcessRows::sortKey(const QString &text) const
+{
+#if defined(_WIN32)
+    // Qt's own keys on Windows order the system's key bytes in swapped pairs.
+    return platform::sortKey(mUserLocale ? nullptr : mLocaleName.c_str(),
+                             {reinterpret_cast<const wchar_t *>(text.utf16()),
+                              static_cast<std::size_t>(text.size())});
+#else
+    return mCollator.sortKey(mFoldCase ? text.toCaseFolded() : text);
+#endif
 }
 
 int ProcessRows::rowCount(const QModelIndex &parent) const
@@ -95,176 +110,61 @@ void ProcessRows::addSorted(std::vector<Row> &rows)
             all.push_back(std::move(row));
         rows.clear();
     }
-    sort(all, mCollator, mFoldCase);
+    sort(all);
 
     beginResetModel();
     mRows.swap(all);
     endResetModel();
 }
 
-void ProcessRows::sort(std::vector<Row> &rows, const QCollator &collator, bool foldCase)
+void ProcessRows::sort(std::vector<Row> &rows) const
 {
-    // Most rows share their name with others, and a sort key is the costly part of a
-    // comparison. So the distinct names are told apart first, each keyed once and ordered
-    // by its key, and ranked (names the collation holds equal share a rank); the rows are
-    // then laid out rank by rank, each rank's in the order they stood, which keeps equal
-    // names in snapshot order. A long list is cut into shares, each told apart, keyed and
-    // ordered on a thread of its own (each with a collator of its own: one collator is not
-    // to be shared between threads) that also frees its keys; the ranks are given here.
+    // A key is the costly part of a comparison, and most rows share their name with
+    // others: each distinct name is keyed once, the names are ranked by their keys
+    // (names whose keys are equal share a rank), and the rows then sorted by rank, stably,
+    // so that rows of equal names keep the order they stood in.
     if (rows.size() < 2)
         return;
-    struct Name {
-        QCollatorSortKey key;
-        std::uint32_t id; // its place among the share's distinct names
-    };
-    struct Share {
-        std::vector<std::uint32_t> ids; // each row's distinct name, in row order
-        std::vector<Name> names;        // the distinct names, ordered by key
-    };
-    const auto before = [](const Name &a, const Name &b) { return a.key.compare(b.key) < 0; };
-    const auto ordered = [&rows, foldCase, &before](const QCollator &by, std::size_t begin,
-                                                    std::size_t end) {
-        Share share;
-        share.ids.reserve(end - begin);
-        QHash<QString, std::uint32_t> seen;
-        for (std::size_t i = begin; i < end; ++i) {
-            const QString &text = rows[i].text;
-            auto found = seen.find(text);
-            if (found == seen.end()) {
-                const auto id = static_cast<std::uint32_t>(share.names.size());
-                share.names.push_back({by.sortKey(foldCase ? text.toCaseFolded() : text), id});
-                found = seen.insert(text, id);
-            }
-            share.ids.push_back(*found);
+    std::vector<SortKey> keys;       // one for each distinct name
+    std::vector<std::uint32_t> name; // each row's distinct name
+    name.reserve(rows.size());
+    QHash<QString, std::uint32_t> seen;
+    for (const Row &row : rows) {
+        auto found = seen.constFind(row.text);
+        if (found == seen.cend()) {
+            found = seen.insert(row.text, static_cast<std::uint32_t>(keys.size()));
+            keys.push_back(sortKey(row.text));
         }
-        std::sort(share.names.begin(), share.names.end(), before);
-        return share;
-    };
-    constexpr std::size_t kRowsPerThread = 8192;
-    const std::size_t parts = std::clamp<std::size_t>(
-        std::min<std::size_t>(std::thread::hardware_concurrency(), rows.size() / kRowsPerThread), 1,
-        8);
-    const std::size_t shareSize = (rows.size() + parts - 1) / parts;
+        name.push_back(*found);
+    }
+    std::vector<std::uint32_t> byKey(keys.size());
+    std::iota(byKey.begin(), byKey.end(), 0u);
+    std::sort(byKey.begin(), byKey.end(),
+              [&keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+    std::vector<std::uint32_t> rank(keys.size());
+    for (std::size_t i = 1; i < byKey.size(); ++i)
+        rank[byKey[i]] = rank[byKey[i - 1]] + (keys[byKey[i - 1]] < keys[byKey[i]] ? 1 : 0);
 
-    // A helper orders one share, hands it over, and frees it once the ranks are given.
-    struct Helper {
-        std::promise<const Share *> done;
-        std::future<const Share *> share = done.get_future();
-        std::future<void> thread;
-    };
-    std::promise<void> rankedPromise;
-    const std::shared_future<void> ranked = rankedPromise.get_future().share();
-    std::vector<std::unique_ptr<Helper>> helpers;
-    // Lets the helpers free their shares: once the ranks are given, and in any case before
-    // their threads are joined, whatever ends this call (it is declared after them).
-    struct Release {
-        std::promise<void> &ranked;
-        bool done = false;
-        void now()
-        {
-            if (!std::exchange(done, true))
-                ranked.set_value();
-        }
-        ~Release() { now(); }
-    } release{rankedPromise};
-    for (std::size_t begin = shareSize; begin < rows.size(); begin += shareSize) {
-        const std::size_t end = std::min(rows.size(), begin + shareSize);
-        auto helper = std::make_unique<Helper>();
-        try {
-            helper->thread = std::async(std::launch::async, [&ordered, &collator, &ranked,
-                                                             done = &helper->done, begin, end] {
-                Share share;
-                try {
-                    QCollator own(collator.locale());
-                    own.setCaseSensitivity(collator.caseSensitivity());
-                    share = ordered(own, begin, end);
-                    done->set_value(&share);
-                } catch (...) {
-                    done->set_exception(std::current_exception());
-                    return;
-                }
-                ranked.wait();
-            });
-        } catch (const std::system_error &) {
-            break; // no thread to be had: the rest are ordered here
-        }
-        helpers.push_back(std::move(helper));
-    }
-    // The rows no helper took: the first share, and any after the last helper's.
-    const std::size_t helped = std::min(rows.size(), shareSize * (helpers.size() + 1));
-    const Share first = ordered(collator, 0, std::min(shareSize, rows.size()));
-    const Share rest = ordered(collator, helped, rows.size());
-    std::vector<const Share *> shares{&first};
-    for (auto &helper : helpers)
-        shares.push_back(helper->share.get());
-    shares.push_back(&rest);
-
-    // Every share's names side by side, ordered runs each beginning where the one before
-    // ends, merged in pairs until one run is left.
-    struct Ref {
-        const Name *name;
-        std::size_t share;
-    };
-    std::vector<Ref> names;
-    std::vector<std::size_t> bounds{0};
-    for (std::size_t s = 0; s < shares.size(); ++s) {
-        for (const Name &name : shares[s]->names)
-            names.push_back({&name, s});
-        if (names.size() > bounds.back())
-            bounds.push_back(names.size());
-    }
-    const auto at = [&names](std::size_t i) {
-        return names.begin() + static_cast<std::ptrdiff_t>(i);
-    };
-    while (bounds.size() > 2) {
-        std::vector<std::size_t> next;
-        std::size_t i = 0;
-        for (; i + 2 < bounds.size(); i += 2) {
-            std::inplace_merge(
-                at(bounds[i]), at(bounds[i + 1]), at(bounds[i + 2]),
-                [&before](const Ref &a, const Ref &b) { return before(*a.name, *b.name); });
-            next.push_back(bounds[i]);
-        }
-        next.insert(next.end(), bounds.begin() + static_cast<std::ptrdiff_t>(i), bounds.end());
-        bounds = std::move(next);
-    }
-    // Each share's names ranked; a name ranks above the one before only if it sorts after it.
-    std::vector<std::vector<std::uint32_t>> rankOf(shares.size());
-    for (std::size_t s = 0; s < shares.size(); ++s)
-        rankOf[s].resize(shares[s]->names.size());
-    std::uint32_t rank = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0 && before(*names[i - 1].name, *names[i].name))
-            ++rank;
-        rankOf[names[i].share][names[i].name->id] = rank;
-    }
-    // Each row's place: rank by rank, each rank's rows in the order they stood.
-    std::vector<std::uint32_t> start(std::size_t{rank} + 2, 0);
-    for (std::size_t s = 0; s < shares.size(); ++s)
-        for (const std::uint32_t id : shares[s]->ids)
-            ++start[rankOf[s][id] + 1];
-    std::partial_sum(start.begin(), start.end(), start.begin());
-    std::vector<std::uint32_t> place;
-    place.reserve(rows.size());
-    for (std::size_t s = 0; s < shares.size(); ++s)
-        for (const std::uint32_t id : shares[s]->ids)
-            place.push_back(start[rankOf[s][id]]++);
-    release.now();
-    // Every row moved to its place where it stands, one cycle of the moves at a time:
-    // nothing here can fail, so a failure before leaves the rows as they were.
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        while (place[i] != i) {
-            const std::uint32_t to = place[i];
-            std::swap(rows[i], rows[to]);
-            std::swap(place[i], place[to]);
-        }
-    }
+    std::vector<std::uint32_t> order(rows.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&rank, &name](std::uint32_t a, std::uint32_t b) {
+        return rank[name[a]] < rank[name[b]];
+    });
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    // Nothing from here on can fail: a failure before leaves the rows as they were.
+    for (const std::uint32_t i : order)
+        sorted.push_back(std::move(rows[i]));
+    rows.swap(sorted);
 }
 
-std::vector<ProcessRows::Row> ProcessRows::walk(const ToolHelpCalls &calls,
-                                                std::exception_ptr &failure, std::vector<Row> made)
+void ProcessRows::fill(const ToolHelpCalls &calls)
 {
+    // Into the storage of the rows listed before, when none are listed now: a list that
+    // is refreshed takes no new memory for its rows.
+    std::vector<Row> made = mRows.empty() ? std::exchange(mRows, {}) : std::vector<Row>();
     made.clear();
+    std::exception_ptr failure;
     displayname::Names names;
     try {
         calls.walk([&](const PROCESSENTRY32 &entry) {
@@ -274,16 +174,6 @@ std::vector<ProcessRows::Row> ProcessRows::walk(const ToolHelpCalls &calls,
     } catch (...) {
         failure = std::current_exception();
     }
-    return made;
-}
-
-void ProcessRows::fill(const ToolHelpCalls &calls)
-{
-    std::exception_ptr failure;
-    // Into the storage of the rows listed before, when none are listed now: a list that
-    // is refreshed takes no new memory for its rows.
-    std::vector<Row> made =
-        walk(calls, failure, mRows.empty() ? std::exchange(mRows, {}) : std::vector<Row>());
     // Whatever ended the walk, the rows made so far are added.
     try {
         addSorted(made);
@@ -292,23 +182,4 @@ void ProcessRows::fill(const ToolHelpCalls &calls)
     }
     if (failure)
         std::rethrow_exception(failure);
-}
-
-ProcessRows::Batch ProcessRows::make(const ToolHelpCalls &calls, const QLocale &locale)
-{
-    Batch batch;
-    batch.rows = walk(calls, batch.failure);
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    sort(batch.rows, collator, foldsCase(locale));
-    return batch;
-}
-
-void ProcessRows::replaceWith(Batch batch)
-{
-    beginResetModel();
-    mRows = std::move(batch.rows);
-    endResetModel();
-    if (batch.failure)
-        std::rethrow_exception(batch.failure);
 }

@@ -24,7 +24,7 @@ step "packages"
 mkdir -p build
 bash scripts/deps.sh g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix dpkg-dev patch \
     desktop-file-utils appstream lintian fakeroot file \
-    wine64 wine32:i386 qemu-user gcc-multilib nsis zip unzip diffoscope-minimal
+    wine64 wine32:i386 qemu-user gcc-multilib nsis zip unzip diffoscope-minimal locales
 
 # Qt for Windows, where no cache holds it yet, builds beside the Linux steps: it is the
 # longest way through CI (the Windows leg waits for it), so it takes the cores first and

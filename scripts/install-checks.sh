@@ -186,7 +186,7 @@ echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 desktop=$(echo "$prefix"/share/applications/*.desktop)
 [ -f "$desktop" ] || fail "no desktop entry installed"
 id=$(basename "$desktop" .desktop)
-for f in bin/zembrot lib/zembrot/libzembrot-toolhelp.so lib/zembrot/libzembrot-window.so \
+for f in bin/zembrot lib/zembrot/libzembrot-toolhelp.so \
     share/metainfo/"$id".metainfo.xml \
     share/man/man1/zembrot.1.gz share/doc/zembrot/copyright; do
     [ -f "$prefix/$f" ] || fail "$f is not installed"
@@ -225,8 +225,7 @@ hardened() { # file
 }
 hardened "$prefix/bin/zembrot"
 hardened "$prefix/lib/zembrot/libzembrot-toolhelp.so"
-hardened "$prefix/lib/zembrot/libzembrot-window.so"
-echo "hardened: program, module and window library"
+echo "hardened: program and module"
 depends=$(dpkg-deb -f "$deb" Depends)
 for d in libqt6widgets6 qt6-qpa-plugins qt6-wayland fonts-wine xdg-utils; do
     [[ "$depends" == *"$d"* ]] || fail "the package does not depend on $d: $depends"

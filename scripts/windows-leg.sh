@@ -20,7 +20,7 @@ case "${1:-}" in
     *) echo "usage: $0 [i686]" >&2; exit 2 ;;
 esac
 bash scripts/deps.sh g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 nsis zip \
-    xvfb xdotool imagemagick
+    xvfb xdotool imagemagick locales
 
 werror="${CI:+ON}"
 step() { echo "== windows leg: $* ($(date +%T))"; }

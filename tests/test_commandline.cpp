@@ -232,37 +232,3 @@ TEST(Program, WithoutADisplayEndsWithOneLine)
         EXPECT_NE(run.err.find("zembrot: "), std::string::npos) << run.err;
     }
 }
-
-// The window is a library the program loads from beside itself; without one it may load
-// (none there, or one that others could have written) the program says so in one line
-// and ends with status 1.
-TEST(Program, WithoutATrustedWindowLibraryEndsWithOneLine)
-{
-    const std::string library = std::filesystem::path(ZEMBROT_WINDOW_LIBRARY).filename();
-    const struct {
-        const char *what;
-        bool copied;
-        std::filesystem::perms mode;
-    } cases[] = {
-        {"none beside the program", false, std::filesystem::perms::none},
-        {"one the group may write", true, std::filesystem::perms(0775)},
-        {"one anybody may write", true, std::filesystem::perms(0757)},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        char tmpl[] = "/tmp/zembrot-window-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        const std::filesystem::path dir = tmpl;
-        std::filesystem::copy_file(ZEMBROT_PROGRAM, dir / "zembrot");
-        if (c.copied) {
-            std::filesystem::copy_file(ZEMBROT_WINDOW_LIBRARY, dir / library);
-            std::filesystem::permissions(dir / library, c.mode);
-        }
-        const Ran run = runProgram({}, {"DISPLAY=:65000"}, dir / "zembrot");
-        std::filesystem::remove_all(dir);
-        EXPECT_TRUE(run.exited);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(oneLine(run.err)) << run.err;
-        EXPECT_NE(run.err.find("window library " + library), std::string::npos) << run.err;
-    }
-}

@@ -15,7 +15,6 @@
 
 #include <climits>
 #include <cstring>
-#include <future>
 #include <iterator>
 #include <new>
 #include <set>
@@ -353,29 +352,11 @@ TEST(Rows, FillFromFakeSnapshots)
         rows.freeObjects();
         EXPECT_EQ(procObject::liveCount(), before);
 
-        // The same rows made on another thread, then handed to a model that listed others.
-        FakeSnapshot elsewhere{three};
-        elsewhere.raiseAt = c.raiseAt;
-        elsewhere.firstFails = c.firstFails;
-        ProcessRows taking;
-        taking.addRow("stale", std::make_unique<procObject>(record(9, "stale")));
-        auto batch = std::async(std::launch::async, [calls = elsewhere.calls()] {
-                         return ProcessRows::make(calls, QLocale::system().collation());
-                     }).get();
-        if (c.raises)
-            EXPECT_THROW(taking.replaceWith(std::move(batch)), std::bad_alloc);
-        else
-            EXPECT_NO_THROW(taking.replaceWith(std::move(batch)));
-        EXPECT_EQ(texts(taking), c.expected);
-        EXPECT_EQ(elsewhere.closes, 1);
-        taking.freeObjects();
-        EXPECT_EQ(procObject::liveCount(), before);
     }
 }
 
-// A list long enough to be ordered on several threads stands in the same order as a short
-// one: every row once, by the collation, equal names (the same text or texts the collation
-// holds equal) in snapshot order.
+// A long list of few distinct names: every row once, by the collation, equal names (the
+// same text or texts the collation holds equal) in snapshot order.
 TEST(Rows, LongListsOrderAsShortOnes)
 {
     const char *const names[] = {"bash", "Bash", "BASH", "zsh", "Xorg", "xorg", "sleep",

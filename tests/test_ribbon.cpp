@@ -383,10 +383,9 @@ private slots:
         hint->hide();
     }
 
-    // A picture read ahead is the one read when drawn, handed to the thread that draws it;
-    // one dropped or replaced while still being read leaves nothing behind (which the
-    // sanitizers' run of this test checks).
-    void picturesReadAheadOrWhenDrawn_data()
+    // A picture is read when first drawn, once; one that cannot be read draws nothing,
+    // and a picture moved into another takes its renderer along.
+    void picturesReadWhenDrawn_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("drawn");
@@ -396,23 +395,18 @@ private slots:
         QTest::newRow("no file") << QString() << false;
     }
 
-    void picturesReadAheadOrWhenDrawn()
+    void picturesReadWhenDrawn()
     {
         QFETCH(QString, file);
         QFETCH(bool, drawn);
-        for (const auto read : {SvgPicture::Read::WhenDrawn, SvgPicture::Read::Ahead}) {
-            const SvgPicture picture(file, read);
-            PictureRenderer *renderer = picture.get();
-            QCOMPARE(renderer != nullptr, drawn);
-            if (renderer) {
-                QVERIFY(renderer->isValid());
-                QCOMPARE(renderer->thread(), QThread::currentThread());
-            }
-            QCOMPARE(picture.get(), renderer);
-        }
-        { const SvgPicture dropped(file, SvgPicture::Read::Ahead); }
-        SvgPicture replaced(file, SvgPicture::Read::Ahead);
-        replaced = SvgPicture(file, SvgPicture::Read::Ahead);
+        const SvgPicture picture(file);
+        PictureRenderer *renderer = picture.get();
+        QCOMPARE(renderer != nullptr, drawn);
+        if (renderer)
+            QVERIFY(renderer->isValid());
+        QCOMPARE(picture.get(), renderer);
+        SvgPicture replaced(file);
+        replaced = SvgPicture(file);
         QCOMPARE(replaced.get() != nullptr, drawn);
     }
 

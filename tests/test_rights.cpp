@@ -177,8 +177,6 @@ TEST_P(BorrowedRights, RefusedOnlyWhenRealAndEffectiveIdsDiffer)
 
     const fs::path copy = mDir / "zembrot";
     fs::copy_file(ZEMBROT_PROGRAM, copy);
-    // The window's library, which the program loads from beside itself.
-    fs::copy_file(ZEMBROT_WINDOW_LIBRARY, mDir / fs::path(ZEMBROT_WINDOW_LIBRARY).filename());
     const uid_t owner = c.ownerOther ? kNobody : ::getuid();
     const gid_t group = c.groupOther ? kNogroup : ::getgid();
     ASSERT_EQ(::chown(copy.c_str(), owner, group), 0) << std::strerror(errno);

@@ -30,7 +30,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <future>
 #include <stdexcept>
 
 #if !defined(_WIN32)
@@ -406,40 +405,19 @@ private slots:
         QVERIFY(list()->updatesEnabled());
     }
 
-    // Rows made on another thread while the window was built are what showing it lists,
-    // a failure raised while they were made is told as the window's own would be, and
-    // the refresh after reads afresh.
-    void firstRefreshTakesRowsMadeBeforeIt_data()
+    // Showing the window refreshes like the Refresh command: a failure raised while its
+    // rows are made is told with stored text 3, the rows made before it listed.
+    void firstRefreshIsARefreshLikeTheOthers()
     {
-        QTest::addColumn<int>("raiseAt");
-        QTest::addColumn<QStringList>("listed");
-        QTest::newRow("made whole") << -1 << QStringList{"Early", "early-too"};
-        QTest::newRow("raised at the second") << 1 << QStringList{"early-too"};
-    }
-    void firstRefreshTakesRowsMadeBeforeIt()
-    {
-        QFETCH(int, raiseAt);
-        QFETCH(QStringList, listed);
         mWindow.reset();
         mSnapshot.snapshotsTaken = 0;
-        FakeSnapshot early;
-        early.processes = {{"early-too", 50}, {"Early", 40}};
-        early.raiseAt = raiseAt;
-        mWindow = std::make_unique<TdlgMain>(fakeCalls());
-        mWindow->takeFirstRows(std::async(std::launch::async, [calls = early.calls()] {
-            return ProcessRows::make(calls, QLocale::system().collation());
-        }));
-        mWindow->show();
-        QVERIFY(QTest::qWaitForWindowExposed(mWindow.get()));
-        QStringList shown;
-        for (int row = 0; row < list()->model()->rowCount(); ++row)
-            shown << list()->model()->index(row, 0).data().toString();
-        QCOMPARE(shown, listed);
-        QCOMPARE(mSnapshot.snapshotsTaken, 0);
-        QCOMPARE(mMessages, raiseAt < 0 ? QStringList{} : QStringList{StoredTexts::text(3)});
-        command("RefreshAction")->trigger();
+        mSnapshot.raiseAt = 1;
+        openWindow(fakeCalls());
         QCOMPARE(mSnapshot.snapshotsTaken, 1);
-        QCOMPARE(list()->model()->rowCount(), 3);
+        QCOMPARE(list()->model()->rowCount(), 1);
+        QCOMPARE(list()->model()->index(0, 0).data().toString(), QStringLiteral("zsh"));
+        QCOMPARE(mMessages, QStringList{StoredTexts::text(3)});
+        QVERIFY(list()->updatesEnabled());
     }
 
     // A refusal or a process already gone shows nothing (the refreshed list tells);

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QPixmap>
 #include <QWidget>
 
 namespace {
@@ -32,18 +31,7 @@ QAccessibleInterface *createWindowInterface(const QString &className, QObject *o
 
 namespace zembrot {
 
-std::vector<QImage> applicationIconImages()
-{
-    std::vector<QImage> images;
-    for (int size : {32, 48, 64, 72, 96, 128}) {
-        QImage image(QStringLiteral(":/zembrot/icons/zembrot-%1.png").arg(size), "PNG");
-        if (!image.isNull())
-            images.push_back(std::move(image));
-    }
-    return images;
-}
-
-void prepareApplication(QApplication &application, std::future<std::vector<QImage>> iconImages)
+void prepareApplication(QApplication &application)
 {
     QApplication::setApplicationName(QStringLiteral(ZEMBROT_PRODUCT_NAME));
     QApplication::setApplicationDisplayName(QStringLiteral(ZEMBROT_PRODUCT_NAME));
@@ -74,9 +62,10 @@ void prepareApplication(QApplication &application, std::future<std::vector<QImag
     fonts::installTahoma();
     QApplication::setFont(fonts::windowFont());
 
+    // The icon in each size it comes in, each picture read when the icon is first drawn.
     QIcon icon;
-    for (const QImage &image : iconImages.valid() ? iconImages.get() : applicationIconImages())
-        icon.addPixmap(QPixmap::fromImage(image));
+    for (int size : {32, 48, 64, 72, 96, 128})
+        icon.addFile(QStringLiteral(":/zembrot/icons/zembrot-%1.png").arg(size), QSize(size, size));
     application.setWindowIcon(icon);
 }
 

@@ -1,7 +1,5 @@
 #include "LogoImage.h"
 
-#include "OwnThread.h"
-
 #include <QPainter>
 
 namespace {
@@ -32,21 +30,21 @@ QImage transparentPicture(const QString &file)
 }
 } // namespace
 
-LogoImage::LogoImage(const QString &pictureFile, QWidget *parent) : QAbstractButton(parent)
+LogoImage::LogoImage(const QString &pictureFile, QWidget *parent)
+    : QAbstractButton(parent), mFile(pictureFile)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
-    mReading = zembrot::onOwnThread([pictureFile] { return transparentPicture(pictureFile); });
-    if (!mReading.valid())
-        mPicture = QPixmap::fromImage(transparentPicture(pictureFile)); // no thread to be had
 }
 
 LogoImage::~LogoImage() = default;
 
 const QPixmap &LogoImage::picture() const
 {
-    if (mReading.valid())
-        mPicture = QPixmap::fromImage(mReading.get());
+    if (!mRead) {
+        mRead = true;
+        mPicture = QPixmap::fromImage(transparentPicture(mFile));
+    }
     return mPicture;
 }
 

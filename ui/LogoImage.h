@@ -4,10 +4,8 @@
 // To assistive technology it is a button named after what it opens.
 
 #include <QAbstractButton>
-#include <QImage>
 #include <QPixmap>
-
-#include <future>
+#include <QString>
 
 class LogoImage : public QAbstractButton {
     Q_OBJECT
@@ -22,10 +20,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // The picture is read on a thread of its own from the moment the logo is made, while
-    // the rest of the window is built, and waited for when it is first needed.
+    // The picture, read from its file when it is first needed.
     const QPixmap &picture() const;
 
-    mutable std::future<QImage> mReading;
+    QString mFile;
     mutable QPixmap mPicture;
+    mutable bool mRead = false;
 };

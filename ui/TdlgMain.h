@@ -13,7 +13,6 @@
 #include "WindowCalls.h"
 
 #include <QWidget>
-#include <future>
 
 class ApplicationButton;
 class ApplicationMenu;
@@ -52,11 +51,6 @@ public:
     // is reported with stored text 3; the rows made before it stay. Afterwards no row
     // is selected; the details and the Kill availability are left as they were.
     void RefreshProcessList();
-    // Gives the next refresh (the one showing the window makes) rows already being
-    // made from a snapshot, with this window's calls and the system's collation, so
-    // the window can be built meanwhile; it waits for them. Later refreshes make their
-    // own.
-    void takeFirstRows(std::future<ProcessRows::Batch> rows);
     // Frees the object of every row; only ever the first step of a refresh.
     void FreeProcessObjects();
     // Shows the selected row's recorded fields and its name; nothing when none is
@@ -116,7 +110,6 @@ private:
     StatusBarStyler *AdvOfficeStatusBarOfficeStyler1 = nullptr;
     MenuStyler *AdvMenuOfficeStyler1 = nullptr;
     ProcessRows *mRows = nullptr;
-    std::future<ProcessRows::Batch> mFirstRows;
 
     Ribbon *AdvToolBarPager1 = nullptr;
     RibbonPage *AdvPage1 = nullptr;

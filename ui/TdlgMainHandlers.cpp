@@ -51,10 +51,7 @@ void TdlgMain::RefreshProcessList()
     mRows->clear();
     bool failed = false;
     try {
-        if (mFirstRows.valid())
-            mRows->replaceWith(mFirstRows.get());
-        else
-            mRows->fill(mCalls.toolHelp);
+        mRows->fill(mCalls.toolHelp);
     } catch (...) {
         failed = true;
     }
@@ -63,11 +60,6 @@ void TdlgMain::RefreshProcessList()
     // Reported once the list shows again, so the rows made before stand behind the box.
     if (failed)
         mCalls.showMessage(this, StoredTexts::text(StoredTexts::kListingFailure));
-}
-
-void TdlgMain::takeFirstRows(std::future<ProcessRows::Batch> rows)
-{
-    mFirstRows = std::move(rows);
 }
 
 void TdlgMain::ListBox1Click()

@@ -1,5 +1,5 @@
 #pragma once
-// The program's own libraries (the ToolHelp module, the window), loaded at run time
+// The program's own library (the ToolHelp module), loaded at run time
 // from beside the program or from its install tree, never from a search path.
 
 #include <string>

@@ -7,6 +7,7 @@
 #include "ToolHelpCalls.h"
 #include "platform/winapi.h"
 #include "platform/windows/creationtimes.h"
+#include "SleeperChild.h"
 
 #include <gtest/gtest.h>
 
@@ -24,98 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using termination::Outcome;
-
-constexpr const char *kSleeper = "zembrot-sleeper.exe";
-
-// Polls until done() holds or the limit passes; whether it held.
-template <typename F> bool pollUntil(F done, std::chrono::milliseconds limit = 10s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
-std::string besideThisProgram(const char *file)
-{
-    char path[MAX_PATH] = {};
-    const DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const std::string self(path, n);
-    return self.substr(0, self.find_last_of("\\/") + 1) + file;
-}
-
-// A sleeping child started by the test, running its own code once the constructor has
-// returned: the sleeper sets an event it inherits as it starts, and the constructor waits
-// for that. CreateProcess returns while the system may still be starting the process;
-// ended then, a process Wine is still starting can die in its start-up code of the
-// termination signal rather than end as asked, as it often did under qemu-i386, whose
-// start-up is slow. Whatever the test did, the child is ended through the handle
-// CreateProcess gave, waited for and closed.
-class Child {
-public:
-    Child()
-    {
-        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-        const HANDLE running = ::CreateEventA(&inherited, TRUE, FALSE, nullptr);
-        if (!running)
-            return;
-        const std::string path = besideThisProgram(kSleeper);
-        std::string commandLine =
-            "\"" + path + "\" " + std::to_string(reinterpret_cast<std::uintptr_t>(running));
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        if (::CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                             nullptr, nullptr, &startup, &mInfo)) {
-            ::CloseHandle(mInfo.hThread);
-            const HANDLE either[] = {running, mInfo.hProcess};
-            mRunning = ::WaitForMultipleObjects(2, either, FALSE, 30000) == WAIT_OBJECT_0;
-        } else {
-            mInfo = {};
-        }
-        ::CloseHandle(running);
-    }
-    ~Child() { reap(); }
-    Child(const Child &) = delete;
-    Child &operator=(const Child &) = delete;
-
-    // Whether it was created and runs its own code.
-    bool started() const { return mInfo.hProcess != nullptr && mRunning; }
-    DWORD id() const { return mInfo.dwProcessId; }
-    HANDLE handle() const { return mInfo.hProcess; }
-
-    // Whether it still runs after waiting up to waitMs for it to end.
-    bool runsAfter(DWORD waitMs) const
-    {
-        return ::WaitForSingleObject(mInfo.hProcess, waitMs) == WAIT_TIMEOUT;
-    }
-
-    // Its exit code once it has ended within waitMs; nullopt while it runs.
-    std::optional<DWORD> exitCode(DWORD waitMs) const
-    {
-        DWORD code = 0;
-        if (runsAfter(waitMs) || !::GetExitCodeProcess(mInfo.hProcess, &code))
-            return std::nullopt;
-        return code;
-    }
-
-    void reap()
-    {
-        if (!mInfo.hProcess)
-            return;
-        if (runsAfter(0))
-            ::TerminateProcess(mInfo.hProcess, 1);
-        ::WaitForSingleObject(mInfo.hProcess, 10000);
-        ::CloseHandle(mInfo.hProcess);
-        mInfo.hProcess = nullptr;
-    }
-
-private:
-    PROCESS_INFORMATION mInfo{};
-    bool mRunning = false;
-};
 
 std::vector<PROCESSENTRY32> snapshot()
 {
@@ -209,7 +118,7 @@ TEST(Snapshot, ListsAChildWithItsNameParentAndThreads)
     const auto entry = waitListed(child.id());
     ASSERT_TRUE(entry) << "the child never showed in a snapshot";
     EXPECT_EQ(entry->dwSize, sizeof(PROCESSENTRY32));
-    EXPECT_EQ(displayName(*entry), kSleeper);
+    EXPECT_EQ(displayName(*entry), "zembrot-sleeper.exe");
     EXPECT_EQ(entry->th32ParentProcessID, ::GetCurrentProcessId());
     EXPECT_GE(entry->cntThreads, 1u);
 }
@@ -483,4 +392,30 @@ TEST(HighContrast, SeesTheFlagOnceSet)
     SystemParametersInfoW(SPI_SETHIGHCONTRAST, back.cbSize, &back, 0);
     EXPECT_TRUE(seen);
     EXPECT_EQ(platform::highContrast().on, (setting.dwFlags & HCF_HIGHCONTRASTON) != 0);
+}
+
+// The system's sort keys, compared as bytes, order every pair of texts as CompareStringEx
+// does in the user's locale with letter case ignored: names that bytes, 16-bit units and
+// the locale order differently, texts equal but for case, the empty text and long texts.
+TEST(SortKey, BytesOrderAsCompareStringEx)
+{
+    const std::wstring texts[] = {
+        L"", L"1.exe", L"10.exe", L"2a.exe", L"7zip.exe", L"_x.exe", L"b.exe", L"B.EXE",
+        L"aaa.exe", L"Zz.exe", L"zzz.exe", L"\u00c4pfel", L"apfel", L"\u3042", L"\u30a2",
+        L"\u6f22\u5b57", std::wstring(300, L'\u3042') + L"x", std::wstring(300, L'\u3042'),
+        std::wstring(200, L'\u00c4'),
+    };
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const std::wstring &a : texts) {
+        const std::string keyA = platform::sortKey(nullptr, a);
+        EXPECT_EQ(keyA.empty(), a.empty());
+        for (const std::wstring &b : texts) {
+            const int system = ::CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE,
+                                                 a.c_str(), int(a.size()), b.c_str(),
+                                                 int(b.size()), nullptr, nullptr, 0);
+            ASSERT_NE(system, 0);
+            EXPECT_EQ(sign(keyA.compare(platform::sortKey(nullptr, b))), system - CSTR_EQUAL)
+                << a.size() << " and " << b.size() << " characters";
+        }
+    }
 }

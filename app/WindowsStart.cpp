@@ -77,9 +77,6 @@ void markApplicationWindow(QWidget &window)
                         ::GetWindowLongPtrW(handle, GWL_EXSTYLE) | WS_EX_APPWINDOW);
 }
 
-// Where there is no early read to overlap with the toolkit's loading (Windows), the
-// window is linked in and run directly.
-//
 // Under Wine, or where the system has no Tahoma, the window draws with the copy it
 // carries, and then through Qt's FreeType engine, as on Linux: Wine's own text drawing
 // breaks that face's strokes at 16 and 9 pixels ("Visit our Web Site" loses letters)
