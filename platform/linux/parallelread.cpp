@@ -1,0 +1,98 @@
+#include "parallelread.h"
+
+#include <algorithm>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <sched.h>
+
+namespace procfs {
+namespace {
+
+// The threads a tree of this many entries is read with when the caller leaves it open:
+// one per core, and one for every kEntriesPerThread entries at most, since starting a
+// thread costs about as much as reading a few dozen processes.
+unsigned threadsFor(std::size_t entries)
+{
+    constexpr std::size_t kEntriesPerThread = 256;
+    return static_cast<unsigned>(
+        std::min<std::size_t>(cores(), std::max<std::size_t>(entries / kEntriesPerThread, 1)));
+}
+
+} // namespace
+
+unsigned cores()
+{
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) != 0)
+        return 1;
+    return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
+}
+
+TreeRead::TreeRead(const std::string &root) : mEntries(root), mSlots(mEntries.pids().size())
+{
+}
+
+void TreeRead::readShare()
+{
+    // Threads take the next block of entries as they finish one, so a thread the
+    // machine slows down does less of the work.
+    const std::vector<int> &pids = mEntries.pids();
+    for (;;) {
+        const std::size_t begin = mNext.fetch_add(kBlock, std::memory_order_relaxed);
+        if (begin >= pids.size())
+            return;
+        const std::size_t count = std::min(kBlock, pids.size() - begin);
+        readBlock(mEntries.rootFd(), pids.data() + begin, count, mSlots.data() + begin);
+    }
+}
+
+void TreeRead::readWith(unsigned threads)
+{
+    const std::size_t blocks = (mSlots.size() + kBlock - 1) / kBlock;
+    const std::size_t count = std::min<std::size_t>(threads ? threads : threadsFor(mSlots.size()),
+                                                    std::max<std::size_t>(blocks, 1));
+    // A failure on a helper (exhausted memory) reaches the caller, as it would have
+    // on one thread, once every helper has stopped.
+    std::mutex failedMutex;
+    std::exception_ptr failed;
+    const auto read = [&] {
+        try {
+            readShare();
+        } catch (...) {
+            mNext = mSlots.size(); // the others stop at their next block
+            std::lock_guard lock(failedMutex);
+            if (!failed)
+                failed = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < count; ++i) {
+        try {
+            helpers.emplace_back(read);
+        } catch (const std::system_error &) {
+            break; // no thread to be had: the others read its share
+        }
+    }
+    read();
+    for (auto &helper : helpers)
+        helper.join();
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
+std::vector<ProcessRecord> TreeRead::take()
+{
+    return keepRead(std::move(mSlots));
+}
+
+std::vector<ProcessRecord> readProcessesParallel(const std::string &root, unsigned threads)
+{
+    TreeRead read(root);
+    read.readWith(threads);
+    return read.take();
+}
+
+} // namespace procfs
