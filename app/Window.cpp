@@ -22,12 +22,10 @@ namespace zembrot {
 int runWindow(const char *program, const char *platform)
 {
     // The first list is made on a thread of its own while the toolkit starts and the
-    // window is built. It waits for the read begun at launch instead of reading along,
-    // which would take the core this thread needs. With no thread to be had, the
-    // window's first refresh makes the list itself.
+    // window is built. With no thread to be had, the window's first refresh makes the
+    // list itself.
     std::future<ProcessRows::Batch> firstRows =
         onOwnThread([locale = QLocale::system().collation()] {
-            platform::awaitPrefetchedProcesses();
             return ProcessRows::make(ToolHelpCalls::system(), locale);
         });
 

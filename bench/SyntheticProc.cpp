@@ -109,12 +109,12 @@ bool setModuleRoot(const std::string &root)
     return true;
 }
 
-bool setModuleDevices(bool severalCores, bool readAhead)
+bool setModuleDevices(bool severalCores)
 {
     const auto set =
-        reinterpret_cast<void (*)(int, int)>(moduleEntry("ZembrotToolHelpSetDevices"));
+        reinterpret_cast<void (*)(int)>(moduleEntry("ZembrotToolHelpSetDevices"));
     if (!set)
         return false;
-    set(severalCores, readAhead);
+    set(severalCores);
     return true;
 }

@@ -30,4 +30,4 @@ bool setModuleRoot(const std::string &root);
 
 // Sets which of the ToolHelp module's reading devices it reads with (as the tests do);
 // false when the module or its switch is missing.
-bool setModuleDevices(bool severalCores, bool readAhead);
+bool setModuleDevices(bool severalCores);

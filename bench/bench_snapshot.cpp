@@ -239,7 +239,7 @@ void BM_Devices(benchmark::State &state)
     std::vector<reference::StatLine> lines;
     const auto walkWith = [](bool cores) {
         return [cores] {
-            setModuleDevices(cores, true);
+            setModuleDevices(cores);
             return walkSnapshot();
         };
     };
@@ -249,7 +249,7 @@ void BM_Devices(benchmark::State &state)
         {"floor", [&] { return reference::floorScan(lines); }},
     };
     runRounds(state, passes);
-    setModuleDevices(true, true);
+    setModuleDevices(true);
 }
 
 BENCHMARK(BM_Walk)->Unit(benchmark::kMillisecond);

@@ -78,7 +78,7 @@ for n in "${populations[@]}"; do
     gbench "$out/Devices-$n.csv" "$bin/zembrot_bench" --population="$n" --benchmark_filter='^BM_Devices$' \
         --benchmark_repetitions="$reps"
     devices=()
-    [ "$n" = "${populations[-1]}" ] && devices=(--devices=11,10,01,00)
+    [ "$n" = "${populations[-1]}" ] && devices=(--devices=1,0)
     program "$out/program-$n.txt" --population="$n" --runs="${BENCH_START_RUNS:-21}" --idle="$idle" \
         --cores="$cores" --preload="$preload" "${devices[@]}"
 done
@@ -224,12 +224,9 @@ awk -F, -v n="$last" '
     }' "$out/Devices-$last.csv" | sed 's/^/several cores, /'
 awk -v n="$last" '{ v[$1] = $2 }
     END {
-        a = v["devices_ms_11"]; noCores = v["devices_ms_01"]; noAhead = v["devices_ms_10"]
-        printf "several cores, start, ms: with %.1f, without %.1f: takes %.0f%% off\n", a, noCores,
-            (1 - a / noCores) * 100
-        printf "read-ahead, start, ms:    with %.1f, without %.1f: takes %.0f%% off\n", a, noAhead,
-            (1 - a / noAhead) * 100
-        printf "neither, start, ms: %.1f; the floor: %.1f\n", v["devices_ms_00"], v["devices_ms_floor"]
+        a = v["devices_ms_1"]; noCores = v["devices_ms_0"]
+        printf "several cores, start, ms: with %.1f, without %.1f, floor %.1f: takes %.0f%% off\n", a,
+            noCores, v["devices_ms_floor"], (1 - a / noCores) * 100
     }' "$out/program-$last.txt" | awk -v n="$last" '
     BEGIN {
         print "devices (" n " extra; all cores): the ToolHelp module with and without each reading device,"

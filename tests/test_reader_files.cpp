@@ -191,7 +191,7 @@ TEST_P(ReaderThreads, SameRecordsInDirectoryOrderWhateverTheThreads)
 // Every combination of the devices the plain read is compared with.
 const procfs::Devices kWays[] = {
     procfs::kPlain,
-    {true, false},
+    {true},
 };
 INSTANTIATE_TEST_SUITE_P(Ways, ReaderFiles, ::testing::ValuesIn(kWays),
                          [](const auto &info) { return nameOf(info.param); });

@@ -14,13 +14,12 @@ namespace procfs {
 
 struct Devices {
     bool severalCores = true; // parallelread.cpp: the entries shared among a thread per core
-    bool readAhead = true;    // readahead.cpp: the first read begun from main
 };
 
 // What the module reads with.
 inline constexpr Devices kChosen{};
 // The plain read alone.
-inline constexpr Devices kPlain{false, false};
+inline constexpr Devices kPlain{false};
 
 // Reads every process under root with the given devices: the records readProcessesPlain
 // gives. threads: for severalCores, how many (0: as many as repay their start).

@@ -4,7 +4,6 @@
 
 #include "devices.h"
 #include "procfs.h"
-#include "readahead.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -306,13 +305,8 @@ ZB_EXPORT HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD /*processId*/)
     }
     try {
         Snapshot snap;
-        std::uint64_t takenAt = bootTimeNs();
-        if (auto early = prefetch::take(procRoot())) {
-            snap.records = std::move(early->records);
-            takenAt = early->takenAt;
-        } else {
-            snap.records = procfs::readProcesses(procRoot(), devices());
-        }
+        const std::uint64_t takenAt = bootTimeNs();
+        snap.records = procfs::readProcesses(procRoot(), devices());
         std::vector<std::uint64_t> inodes;
         identifyRecent(snap.records, inodes, takenAt);
         {
@@ -508,27 +502,12 @@ ZB_EXPORT DWORD GetLastError()
     return tLastError;
 }
 
-// Begins reading the processes on threads of their own, for the next snapshot to take
-// (see platform::prefetchProcesses), where the read-ahead is one of the devices.
-ZB_EXPORT void ZembrotToolHelpPrefetch()
-{
-    if (devices().readAhead)
-        prefetch::begin(procRoot(), bootTimeNs(), devices());
-}
-
-// Waits until the read begun by ZembrotToolHelpPrefetch is done, without reading along
-// (see platform::awaitPrefetchedProcesses); returns at once when none is pending.
-ZB_EXPORT void ZembrotToolHelpAwaitPrefetch()
-{
-    prefetch::await();
-}
-
 // For tests and benchmarks: which of the devices the reads are made with, each 0 or 1
-// (severalCores, readAhead). Not part of the Windows surface; the program
+// (severalCores). Not part of the Windows surface; the program
 // never calls it.
-ZB_EXPORT void ZembrotToolHelpSetDevices(int severalCores, int readAhead)
+ZB_EXPORT void ZembrotToolHelpSetDevices(int severalCores)
 {
-    devices() = procfs::Devices{severalCores != 0, readAhead != 0};
+    devices() = procfs::Devices{severalCores != 0};
 }
 
 // For tests: reads processes from another tree than /proc (a fixture). Not part of the
