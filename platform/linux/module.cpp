@@ -503,8 +503,7 @@ ZB_EXPORT DWORD GetLastError()
 }
 
 // For tests and benchmarks: which of the devices the reads are made with, each 0 or 1
-// (severalCores). Not part of the Windows surface; the program
-// never calls it.
+// (severalCores). Not part of the Windows surface; the program never calls it.
 ZB_EXPORT void ZembrotToolHelpSetDevices(int severalCores)
 {
     devices() = procfs::Devices{severalCores != 0};

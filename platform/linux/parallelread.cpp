@@ -1,6 +1,7 @@
 #include "parallelread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -10,6 +11,8 @@
 
 namespace procfs {
 namespace {
+
+constexpr std::size_t kBlock = 64;
 
 // The threads a tree of this many entries is read with when the caller leaves it open:
 // one per core, and one for every kEntriesPerThread entries at most, since starting a
@@ -31,28 +34,15 @@ unsigned cores()
     return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
 }
 
-TreeRead::TreeRead(const std::string &root) : mEntries(root), mSlots(mEntries.pids().size())
+std::vector<ProcessRecord> readProcessesParallel(const std::string &root, unsigned threads)
 {
-}
-
-void TreeRead::readShare()
-{
-    // Threads take the next block of entries as they finish one, so a thread the
-    // machine slows down does less of the work.
-    const std::vector<int> &pids = mEntries.pids();
-    for (;;) {
-        const std::size_t begin = mNext.fetch_add(kBlock, std::memory_order_relaxed);
-        if (begin >= pids.size())
-            return;
-        const std::size_t count = std::min(kBlock, pids.size() - begin);
-        readBlock(mEntries.rootFd(), pids.data() + begin, count, mSlots.data() + begin);
-    }
-}
-
-void TreeRead::readWith(unsigned threads)
-{
-    const std::size_t blocks = (mSlots.size() + kBlock - 1) / kBlock;
-    const std::size_t count = std::min<std::size_t>(threads ? threads : threadsFor(mSlots.size()),
+    const TreeEntries tree(root);
+    const std::vector<int> &pids = tree.pids();
+    // Each entry has its own slot, so no thread waits for another while it reads.
+    std::vector<ProcessRecord> slots(pids.size());
+    std::atomic<std::size_t> next{0};
+    const std::size_t blocks = (pids.size() + kBlock - 1) / kBlock;
+    const std::size_t count = std::min<std::size_t>(threads ? threads : threadsFor(pids.size()),
                                                     std::max<std::size_t>(blocks, 1));
     // A failure on a helper (exhausted memory) reaches the caller, as it would have
     // on one thread, once every helper has stopped.
@@ -60,9 +50,17 @@ void TreeRead::readWith(unsigned threads)
     std::exception_ptr failed;
     const auto read = [&] {
         try {
-            readShare();
+            // Threads take the next block of entries as they finish one, so a thread the
+            // machine slows down does less of the work.
+            for (;;) {
+                const std::size_t begin = next.fetch_add(kBlock, std::memory_order_relaxed);
+                if (begin >= pids.size())
+                    return;
+                readBlock(tree.rootFd(), pids.data() + begin, std::min(kBlock, pids.size() - begin),
+                          slots.data() + begin);
+            }
         } catch (...) {
-            mNext = mSlots.size(); // the others stop at their next block
+            next = pids.size(); // the others stop at their next block
             std::lock_guard lock(failedMutex);
             if (!failed)
                 failed = std::current_exception();
@@ -81,18 +79,7 @@ void TreeRead::readWith(unsigned threads)
         helper.join();
     if (failed)
         std::rethrow_exception(failed);
-}
-
-std::vector<ProcessRecord> TreeRead::take()
-{
-    return keepRead(std::move(mSlots));
-}
-
-std::vector<ProcessRecord> readProcessesParallel(const std::string &root, unsigned threads)
-{
-    TreeRead read(root);
-    read.readWith(threads);
-    return read.take();
+    return keepRead(std::move(slots));
 }
 
 } // namespace procfs

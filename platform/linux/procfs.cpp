@@ -217,21 +217,17 @@ bool joinPath(char (&path)[PATH_MAX], std::string_view dir, const char *name)
     return true;
 }
 
-// Reads and parses the stat of process pid: from statFd where the caller opened it, else
-// from dir/stat under at. nullopt, with the reason in *error, when it cannot be read or
-// names another process than its directory (a crafted tree).
-std::optional<StatFields> readStat(int at, std::string_view dir, long pid, int statFd,
-                                   char (&stat)[1024], int *error)
+// Reads and parses the stat of process pid, dir/stat under at. nullopt, with the reason
+// in *error, when it cannot be read or names another process than its directory (a
+// crafted tree).
+std::optional<StatFields> readStat(int at, std::string_view dir, long pid, char (&stat)[1024],
+                                   int *error)
 {
-    ssize_t len = -1;
-    if (statFd >= 0) {
-        len = readOpenFile(statFd, stat, sizeof stat, Until::LineEnd);
-    } else {
-        char path[PATH_MAX];
-        errno = ENAMETOOLONG;
-        if (joinPath(path, dir, "stat"))
-            len = readSmallFile(at, path, stat, sizeof stat, Until::LineEnd);
-    }
+    char path[PATH_MAX];
+    errno = ENAMETOOLONG;
+    const ssize_t len = joinPath(path, dir, "stat")
+                            ? readSmallFile(at, path, stat, sizeof stat, Until::LineEnd)
+                            : -1;
     if (len < 0) {
         if (error)
             *error = errno;
@@ -248,11 +244,10 @@ std::optional<StatFields> readStat(int at, std::string_view dir, long pid, int s
 
 } // namespace
 
-std::optional<ProcessRecord> readEntry(int at, std::string_view dir, long pid, int statFd,
-                                       int *error)
+std::optional<ProcessRecord> readEntry(int at, std::string_view dir, long pid, int *error)
 {
     char stat[1024];
-    const auto fields = readStat(at, dir, pid, statFd, stat, error);
+    const auto fields = readStat(at, dir, pid, stat, error);
     if (!fields)
         return std::nullopt;
     char cmdline[4096];
@@ -335,13 +330,13 @@ std::vector<ProcessRecord> readProcessesPlain(const std::string &root)
 
 std::optional<ProcessRecord> readProcess(const std::string &root, long pid, int *error)
 {
-    return readEntry(AT_FDCWD, root + "/" + std::to_string(pid), pid, -1, error);
+    return readEntry(AT_FDCWD, root + "/" + std::to_string(pid), pid, error);
 }
 
 std::optional<std::uint64_t> readStartTime(const std::string &root, long pid, int *error)
 {
     char stat[1024];
-    const auto fields = readStat(AT_FDCWD, root + "/" + std::to_string(pid), pid, -1, stat, error);
+    const auto fields = readStat(AT_FDCWD, root + "/" + std::to_string(pid), pid, stat, error);
     if (!fields)
         return std::nullopt;
     return fields->startTime;

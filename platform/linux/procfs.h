@@ -68,13 +68,11 @@ struct ProcessRecord {
 // The record of one process from its stat fields and name.
 ProcessRecord makeRecord(const StatFields &stat, std::string name);
 
-// Reads the process of one entry, the one way every read of a tree reads it: its stat,
-// from statFd where the caller opened dir/stat already (the caller keeps and closes it),
-// else opened as dir/stat relative to the directory at; and, where the name needs it,
-// dir/cmdline. nullopt when it cannot be read or its stat names another process than
-// pid (vanished meanwhile, or a crafted tree), with the reason (an errno value) in
-// *error when error is given.
-std::optional<ProcessRecord> readEntry(int at, std::string_view dir, long pid, int statFd = -1,
+// Reads the process of one entry, the one way every read reads it: dir/stat, relative to
+// the directory at, and, where the name needs it, dir/cmdline. nullopt when it cannot be
+// read or its stat names another process than pid (vanished meanwhile, or a crafted
+// tree), with the reason (an errno value) in *error when error is given.
+std::optional<ProcessRecord> readEntry(int at, std::string_view dir, long pid,
                                        int *error = nullptr);
 
 // The decimal text of an identifier, as a process's directory is named.
