@@ -7,7 +7,8 @@
 // BM_Reader, BM_Floor, BM_Procps and BM_Fill time one pass each (items_per_second per
 // process read; "procs" the processes of the last run); BM_Model times the list model
 // alone; BM_Round times walk, floor, procps, the one-thread reader and fill in turn
-// and gives nanoseconds per process of each; BM_Synthetic/N the walk and the one-thread
+// and gives nanoseconds per process of each; BM_Devices the walk with and without the
+// module's reading devices beside the floor; BM_Synthetic/N the walk and the one-thread
 // reader on a synthetic tree of N processes: bench/run.sh makes its tables from those.
 
 #include "Measure.h"
