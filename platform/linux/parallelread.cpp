@@ -15,13 +15,18 @@ namespace {
 constexpr std::size_t kBlock = 64;
 
 // The threads a tree of this many entries is read with when the caller leaves it open:
-// one per core, and one for every kEntriesPerThread entries at most, since starting a
-// thread costs about as much as reading a few dozen processes.
+// one per core, one for every kEntriesPerThread entries at most, since starting a
+// thread costs about as much as reading a few dozen processes, and kMostThreads at
+// most: past that the threads wait on each other in the kernel's locks of the tree
+// (on a 15-core machine, 5,000 processes read no faster on 15 threads than on 8, with
+// twice the CPU time; a tree of 100,000 on tmpfs read fastest on 6, and on 15 took
+// half as long again with three times the CPU time of 8).
 unsigned threadsFor(std::size_t entries)
 {
     constexpr std::size_t kEntriesPerThread = 256;
-    return static_cast<unsigned>(
-        std::min<std::size_t>(cores(), std::max<std::size_t>(entries / kEntriesPerThread, 1)));
+    constexpr std::size_t kMostThreads = 8;
+    return static_cast<unsigned>(std::min<std::size_t>(
+        {cores(), kMostThreads, std::max<std::size_t>(entries / kEntriesPerThread, 1)}));
 }
 
 } // namespace

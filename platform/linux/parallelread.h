@@ -16,7 +16,8 @@ unsigned cores();
 
 // Reads every process under root as readProcessesPlain does, on the calling thread and
 // threads - 1 more (0: as many as repay their start: one for small trees, at most one
-// per core the caller may run on), never more than one per block of entries.
+// per core the caller may run on and eight in all), never more than one per block of
+// entries.
 std::vector<ProcessRecord> readProcessesParallel(const std::string &root, unsigned threads = 0);
 
 } // namespace procfs
