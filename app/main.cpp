@@ -12,7 +12,5 @@ int main(int argc, char *argv[])
     if (const auto status = zembrot::StartGuard::withoutDisplay())
         return *status;
 
-    // The processes are read from here on, while the toolkit starts.
-    platform::prefetchProcesses();
     return zembrot::startWindow(argc > 0 ? argv[0] : nullptr);
 }

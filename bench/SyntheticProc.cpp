@@ -82,21 +82,39 @@ SyntheticProc::~SyntheticProc()
     fs::remove_all(mRoot, ignored);
 }
 
-bool setModuleRoot(const std::string &root)
+namespace {
+
+// An entry point of the ToolHelp module beside this program; nullptr when missing.
+void *moduleEntry(const char *name)
 {
     char exe[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n <= 0)
-        return false;
+        return nullptr;
     std::string module(exe, static_cast<std::size_t>(n));
     module = module.substr(0, module.rfind('/')) + "/libzembrot-toolhelp.so";
     // The same file the program's binder opens, so the same loaded module.
     void *handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    const auto setRoot =
-        handle ? reinterpret_cast<void (*)(const char *)>(::dlsym(handle, "ZembrotToolHelpSetRoot"))
-               : nullptr;
+    return handle ? ::dlsym(handle, name) : nullptr;
+}
+
+} // namespace
+
+bool setModuleRoot(const std::string &root)
+{
+    const auto setRoot = reinterpret_cast<void (*)(const char *)>(moduleEntry("ZembrotToolHelpSetRoot"));
     if (!setRoot)
         return false;
     setRoot(root.c_str());
+    return true;
+}
+
+bool setModuleDevices(bool severalCores)
+{
+    const auto set =
+        reinterpret_cast<void (*)(int)>(moduleEntry("ZembrotToolHelpSetDevices"));
+    if (!set)
+        return false;
+    set(severalCores);
     return true;
 }

@@ -27,3 +27,7 @@ private:
 // Points the ToolHelp module beside this program at root (empty: /proc again), as the
 // tests do; false when the module or its switch is missing.
 bool setModuleRoot(const std::string &root);
+
+// Sets which of the ToolHelp module's reading devices it reads with (as the tests do);
+// false when the module or its switch is missing.
+bool setModuleDevices(bool severalCores);

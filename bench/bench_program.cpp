@@ -1,15 +1,20 @@
 // Whole-program figures of the program against the toolkit's floor (a bare Qt Widgets
 // program with a list of as many rows), both run on the display in DISPLAY:
 //
-//   zembrot_bench_program --population=N --runs=R --idle=S --plugins=DIR
-//                         [--tree=T --preload=LIB] [--rss=1] [--tick=TICK] PROGRAM FLOOR
+//   zembrot_bench_program --population=N --runs=R --idle=S --plugins=DIR [--cores=C,...]
+//                         [--devices=D,...] [--tree=T] [--preload=LIB] [--rss=1]
+//                         [--tick=TICK] PROGRAM FLOOR
 //
 // N idle children are started first. With --tree, both list a synthetic tree of T
 // processes instead (PROGRAM's module pointed at it by the preloaded library LIB).
 // Start: each program is run R times, the two alternating, and timed from fork to its
 // exit right after its first paint (the first-paint plugin in DIR/generic); the
 // medians, in milliseconds, of the wall time and of the CPU time the program used
-// (which a busy machine disturbs less). Idle (when S > 0): both are started and left
+// (which a busy machine disturbs less). With --cores, so on each number of cores given
+// (both programs held to the first C of ours, as taskset holds them; 0: all), keys
+// suffixed _cC. With --devices, the device table: PROGRAM with each set of reading
+// devices D (digits as ZEMBROT_BENCH_DEVICES takes them, set by the preload LIB) and
+// the floor, all alternating, on all cores: devices_ms_D. Idle (when S > 0): both are started and left
 // idle, with the floor once more showing a clock it looks at every 100 ms, and TICK (a
 // bare loop that looks at the clock every 100 ms) where given; after they have painted
 // and a further two seconds, their CPU time over S seconds (utime+stime of
@@ -36,6 +41,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -53,30 +59,54 @@ struct Started {
     int pidfd = -1;
 };
 
-// What the programs list when they list a synthetic tree: its root, and the library
-// that points the measured program's module at it (the floor reads the root itself).
+// What the programs list when they list a synthetic tree: its root (the measured
+// program's module is pointed at it by the preload; the floor reads it itself).
 struct Tree {
     std::string root;
-    std::string preload;
 };
 Tree gTree;
 const std::string *gMeasured = nullptr; // the program the preload is for
+std::string gPreload;                   // the preload library (tree root, devices)
+unsigned gCores = 0;                    // the cores both programs run on; 0: all of ours
+
+// Holds the calling process to the first n of the cores this one may run on, as
+// taskset does.
+void holdToCores(unsigned n)
+{
+    cpu_set_t mine;
+    if (n == 0 || ::sched_getaffinity(0, sizeof mine, &mine) != 0)
+        return;
+    cpu_set_t kept;
+    CPU_ZERO(&kept);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && static_cast<unsigned>(taken) < n; ++cpu) {
+        if (CPU_ISSET(cpu, &mine)) {
+            CPU_SET(cpu, &kept);
+            ++taken;
+        }
+    }
+    ::sched_setaffinity(0, sizeof kept, &kept);
+}
 
 // Forks and runs program with the first-paint plugin in the given mode; the child keeps
 // only descriptor keep (as 3) besides the standard ones.
+// devices, when given, names the measured program's reading devices (the preload sets
+// them).
 Started start(const std::string &program, const std::string &pluginDir, const std::string &mode,
-              int keep = -1, const char *flag = nullptr)
+              int keep = -1, const char *flag = nullptr, const char *devices = nullptr)
 {
     Started s;
     s.pid = ::fork();
     if (s.pid == 0) {
+        holdToCores(gCores);
         if (flag)
             ::setenv(flag, "1", 1);
-        if (!gTree.root.empty()) {
+        const bool measured = gMeasured && program == *gMeasured;
+        if (!gTree.root.empty())
             ::setenv("ZEMBROT_BENCH_PROC_ROOT", gTree.root.c_str(), 1);
-            if (gMeasured && program == *gMeasured)
-                ::setenv("LD_PRELOAD", gTree.preload.c_str(), 1);
-        }
+        if (measured && devices)
+            ::setenv("ZEMBROT_BENCH_DEVICES", devices, 1);
+        if (measured && (!gTree.root.empty() || devices))
+            ::setenv("LD_PRELOAD", gPreload.c_str(), 1);
         if (keep >= 0) {
             ::dup2(keep, 3);
             ::close(keep);
@@ -133,10 +163,11 @@ double median(std::vector<double> v)
 
 // Milliseconds from fork to the exit after the first paint; -1 on failure. cpuMs
 // receives the CPU time the program used meanwhile.
-double timeStart(const std::string &program, const std::string &pluginDir, double &cpuMs)
+double timeStart(const std::string &program, const std::string &pluginDir, double &cpuMs,
+                 const char *devices = nullptr)
 {
     const auto begin = Clock::now();
-    Started s = start(program, pluginDir, "exit");
+    Started s = start(program, pluginDir, "exit", -1, nullptr, devices);
     if (s.pid < 0)
         return -1;
     const int status = finish(s, kWaitMs, &cpuMs);
@@ -299,6 +330,48 @@ void measureResident(const std::string (&programs)[2], const std::string &plugin
     }
 }
 
+// One program of a start measurement, with the reading devices it is given (nullptr:
+// as built).
+struct Variant {
+    std::string program;
+    const char *devices;
+};
+
+struct Medians {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// Starts each variant runs times, in turns that begin one further along each round, so
+// that each meets the same load from the rest of the machine; the medians of each.
+// Empty when a program did not paint and exit in time.
+std::vector<Medians> timeStarts(const std::vector<Variant> &variants, int runs,
+                                const std::string &pluginDir)
+{
+    const std::size_t n = variants.size();
+    std::vector<std::vector<double>> times(n);
+    std::vector<std::vector<double>> cpuTimes(n);
+    for (int r = 0; r < runs; ++r) {
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t which = (static_cast<std::size_t>(r) + k) % n;
+            double cpuMs = 0;
+            const double ms =
+                timeStart(variants[which].program, pluginDir, cpuMs, variants[which].devices);
+            if (ms < 0) {
+                std::fprintf(stderr, "start: %s did not paint and exit in time\n",
+                             variants[which].program.c_str());
+                return {};
+            }
+            times[which].push_back(ms);
+            cpuTimes[which].push_back(cpuMs);
+        }
+    }
+    std::vector<Medians> medians(n);
+    for (std::size_t i = 0; i < n; ++i)
+        medians[i] = {median(times[i]), median(cpuTimes[i])};
+    return medians;
+}
+
 std::string option(int argc, char **argv, std::string_view name, const char *fallback)
 {
     for (int i = 1; i < argc; ++i) {
@@ -321,7 +394,8 @@ int main(int argc, char **argv)
     }
     if (programs.size() != 2) {
         std::fprintf(stderr, "usage: %s --population=N --runs=R --idle=S --plugins=DIR "
-                             "[--tree=T --preload=LIB] [--rss=1] [--tick=TICK] PROGRAM FLOOR\n",
+                             "[--cores=C,...] [--devices=D,...] [--tree=T] [--preload=LIB] [--rss=1] "
+                             "[--tick=TICK] PROGRAM FLOOR\n",
                      argv[0]);
         return 2;
     }
@@ -331,6 +405,11 @@ int main(int argc, char **argv)
     const std::string pluginDir = option(argc, argv, "plugins", ".");
     const long treeSize = std::atol(option(argc, argv, "tree", "0").c_str());
 
+    gPreload = option(argc, argv, "preload", "");
+    if (!option(argc, argv, "devices", "").empty() && gPreload.empty()) {
+        std::fprintf(stderr, "devices: no --preload library given\n");
+        return 1;
+    }
     Population population(wanted > 0 ? static_cast<std::size_t>(wanted) : 0);
     if (!population.why().empty())
         std::fprintf(stderr, "%s\n", population.why().c_str());
@@ -338,8 +417,8 @@ int main(int argc, char **argv)
     std::unique_ptr<SyntheticProc> tree;
     if (treeSize > 0) {
         tree = std::make_unique<SyntheticProc>(static_cast<std::size_t>(treeSize));
-        gTree = {tree->root(), option(argc, argv, "preload", "")};
-        if (tree->size() != static_cast<std::size_t>(treeSize) || gTree.preload.empty()) {
+        gTree = {tree->root()};
+        if (tree->size() != static_cast<std::size_t>(treeSize) || gPreload.empty()) {
             std::fprintf(stderr, "tree: not written, or no --preload library given\n");
             return 1;
         }
@@ -347,27 +426,55 @@ int main(int argc, char **argv)
     }
     gMeasured = &programs[0];
 
-    std::vector<double> times[2];
-    std::vector<double> cpuTimes[2];
-    for (int r = 0; r < runs; ++r) {
-        for (int k = 0; k < 2; ++k) {
-            const int which = (r + k) % 2;
-            double cpuMs = 0;
-            const double ms =
-                timeStart(programs[static_cast<std::size_t>(which)], pluginDir, cpuMs);
-            if (ms < 0) {
-                std::fprintf(stderr, "start: %s did not paint and exit in time\n",
-                             programs[static_cast<std::size_t>(which)].c_str());
-                return 1;
-            }
-            times[which].push_back(ms);
-            cpuTimes[which].push_back(cpuMs);
+    // The start on each number of cores asked for, the two programs alternating; the
+    // last count's figures are also given without a suffix.
+    std::vector<unsigned> coreCounts;
+    for (std::stringstream list(option(argc, argv, "cores", "0")); list.good();) {
+        std::string count;
+        std::getline(list, count, ',');
+        coreCounts.push_back(static_cast<unsigned>(std::atoi(count.c_str())));
+    }
+    cpu_set_t ours;
+    const unsigned mine = ::sched_getaffinity(0, sizeof ours, &ours) == 0
+                              ? static_cast<unsigned>(CPU_COUNT(&ours))
+                              : 1u;
+    for (const unsigned cores : coreCounts) {
+        gCores = cores >= mine ? 0 : cores;
+        const std::vector<Variant> pair{{programs[0], nullptr}, {programs[1], nullptr}};
+        const auto medians = timeStarts(pair, runs, pluginDir);
+        if (medians.empty())
+            return 1;
+        const std::string suffix = "_c" + std::to_string(cores ? std::min(cores, mine) : mine);
+        for (const std::string &end : {suffix, std::string()}) {
+            std::printf("start_ms_zembrot%s %.2f\n", end.c_str(), medians[0].wall);
+            std::printf("start_ms_floor%s %.2f\n", end.c_str(), medians[1].wall);
+            std::printf("start_cpu_ms_zembrot%s %.2f\n", end.c_str(), medians[0].cpu);
+            std::printf("start_cpu_ms_floor%s %.2f\n", end.c_str(), medians[1].cpu);
         }
     }
-    std::printf("start_ms_zembrot %.2f\n", median(times[0]));
-    std::printf("start_ms_floor %.2f\n", median(times[1]));
-    std::printf("start_cpu_ms_zembrot %.2f\n", median(cpuTimes[0]));
-    std::printf("start_cpu_ms_floor %.2f\n", median(cpuTimes[1]));
+    gCores = 0;
+    // The device table: the measured program with every device, without each in turn,
+    // and with none, on all cores, beside the floor, in one alternating run.
+    if (const std::string devices = option(argc, argv, "devices", ""); !devices.empty()) {
+        std::vector<std::string> codes;
+        for (std::stringstream list(devices); list.good();) {
+            std::string code;
+            std::getline(list, code, ',');
+            codes.push_back(code);
+        }
+        std::vector<Variant> variants;
+        for (const std::string &code : codes)
+            variants.push_back({programs[0], code.c_str()});
+        variants.push_back({programs[1], nullptr});
+        const auto medians = timeStarts(variants, runs, pluginDir);
+        if (medians.empty())
+            return 1;
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            std::printf("devices_ms_%s %.2f\n", codes[i].c_str(), medians[i].wall);
+            std::printf("devices_cpu_ms_%s %.2f\n", codes[i].c_str(), medians[i].cpu);
+        }
+        std::printf("devices_ms_floor %.2f\n", medians.back().wall);
+    }
     if (idleSeconds > 0)
         measureIdle(programs[0], programs[1], option(argc, argv, "tick", ""), pluginDir,
                     idleSeconds);

@@ -7,7 +7,8 @@
 // BM_Reader, BM_Floor, BM_Procps and BM_Fill time one pass each (items_per_second per
 // process read; "procs" the processes of the last run); BM_Model times the list model
 // alone; BM_Round times walk, floor, procps, the one-thread reader and fill in turn
-// and gives nanoseconds per process of each; BM_Synthetic/N the walk and the one-thread
+// and gives nanoseconds per process of each; BM_Devices the walk with and without the
+// module's reading devices beside the floor; BM_Synthetic/N the walk and the one-thread
 // reader on a synthetic tree of N processes: bench/run.sh makes its tables from those.
 
 #include "Measure.h"
@@ -17,6 +18,7 @@
 
 #include "ProcessRows.h"
 #include "platform/winapi.h"
+#include "devices.h"
 #include "procfs.h"
 
 #include <QLocale>
@@ -197,7 +199,7 @@ void BM_Round(benchmark::State &state)
         {"walk", walkSnapshot},
         {"floor", [&] { return reference::floorScan(lines); }},
         {"procps", [&] { return procps.reap(checksum); }},
-        {"reader1", [] { return procfs::readProcesses("/proc", 1).size(); }},
+        {"reader1", [] { return procfs::readProcessesPlain("/proc").size(); }},
         {"fill", [&] {
              rows.freeObjects();
              rows.clear();
@@ -225,10 +227,30 @@ void BM_Synthetic(benchmark::State &state)
     const std::string root = tree->root();
     Pass passes[] = {
         {"walk", walkSnapshot},
-        {"reader1", [&] { return procfs::readProcesses(root, 1).size(); }},
+        {"reader1", [&] { return procfs::readProcessesPlain(root).size(); }},
     };
     runRounds(state, passes);
     setModuleRoot("");
+}
+
+// The walk through the module with each of its reading devices left out in turn, with
+// none of them, and with all, beside the floor scan: the walk's device table.
+void BM_Devices(benchmark::State &state)
+{
+    std::vector<reference::StatLine> lines;
+    const auto walkWith = [](bool cores) {
+        return [cores] {
+            setModuleDevices(cores);
+            return walkSnapshot();
+        };
+    };
+    Pass passes[] = {
+        {"all", walkWith(true)},
+        {"plain", walkWith(false)},
+        {"floor", [&] { return reference::floorScan(lines); }},
+    };
+    runRounds(state, passes);
+    setModuleDevices(true);
 }
 
 BENCHMARK(BM_Walk)->Unit(benchmark::kMillisecond);
@@ -238,6 +260,7 @@ BENCHMARK(BM_Procps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Model)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Round)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Devices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Synthetic)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
 
 } // namespace

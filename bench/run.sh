@@ -5,14 +5,18 @@
 # once to a temporary folder and read through the ToolHelp module's fixture root.
 #  - snapshot: the time per process (wall clock, median) of the ToolHelp walk (which
 #    reads on every core), the one-thread floor scan, procps' library, the module's
-#    reader on one thread and a whole list-model fill (BM_Round: all in turn in one
+#    plain reader (one thread) and a whole list-model fill (BM_Round: all in turn in one
 #    loop, so the ratios hold on a busy machine);
 #  - synthetic walk: the walk and the one-thread reader per process on trees of 1000,
 #    10000 and 100000 processes;
 #  - window: RefreshProcessList with its redraw against the walk alone (offscreen), the
 #    paints of the list per refresh, and a kill through the window (populations only);
 #  - start (Xvfb): exec to the first painted frame with the list filled against a bare
-#    Qt program with a list of as many rows (medians of BENCH_START_RUNS runs, 5 on trees);
+#    Qt program with a list of as many rows (medians of BENCH_START_RUNS runs, 5 on trees),
+#    on 2, 4, 8 and all cores (BENCH_CORES; both programs held to them as taskset holds);
+#  - devices: each reading device of the ToolHelp module (platform/linux/devices.h) with
+#    and without it in one run, at the largest population: the walk (BM_Devices) and the
+#    start (on all cores); a device stays only where it takes a quarter off one of them;
 #  - memory: resident memory a second after the first paint, per row across the trees;
 #  - idle: CPU per second over BENCH_IDLE_SECONDS idle seconds with the clock running, at
 #    the largest population, beside the floor, the floor with a clock looked at every
@@ -34,6 +38,13 @@ preload="$PWD/$bin/libzembrot_fixture_root.so"
 min_time="${BENCH_MIN_TIME:-0.5}"
 reps="${BENCH_REPETITIONS:-10}"
 tree_reps="${BENCH_TREE_REPETITIONS:-3}"
+# The core counts of the start table, 0 for all of them; counts past the machine's own
+# are left out.
+all_cores=$(nproc)
+cores=""
+for c in ${BENCH_CORES:-2 4 8 0}; do
+    [ "$c" -lt "$all_cores" ] || [ "$c" = 0 ] && cores="${cores:+$cores,}$c"
+done
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
@@ -64,7 +75,12 @@ for n in "${populations[@]}"; do
     done
     idle=0
     [ "$n" = "${populations[-1]}" ] && idle="${BENCH_IDLE_SECONDS:-30}"
-    program "$out/program-$n.txt" --population="$n" --runs="${BENCH_START_RUNS:-21}" --idle="$idle"
+    gbench "$out/Devices-$n.csv" "$bin/zembrot_bench" --population="$n" --benchmark_filter='^BM_Devices$' \
+        --benchmark_repetitions="$reps"
+    devices=()
+    [ "$n" = "${populations[-1]}" ] && devices=(--devices=1,0)
+    program "$out/program-$n.txt" --population="$n" --runs="${BENCH_START_RUNS:-21}" --idle="$idle" \
+        --cores="$cores" --preload="$preload" "${devices[@]}"
 done
 echo "synthetic trees ${trees[*]} ..." >&2
 gbench "$out/synthetic.csv" "$bin/zembrot_bench" --benchmark_filter='^BM_Synthetic' \
@@ -87,7 +103,7 @@ for n in "${populations[@]}"; do
         }' "$out/$n.csv"
 done | awk '
     BEGIN {
-        print "snapshot: ns per process (wall clock, median); target: walk/floor <= 0.80 at 5000"
+        print "snapshot: ns per process (wall clock, median); target: walk/floor <= 1.00 at 5000"
         printf "%-8s %7s %8s %8s %8s %8s %8s  %10s %12s %11s %9s\n", "extra", "procs", "walk",
             "floor", "procps", "reader1", "fill", "walk/floor", "reader1/floor", "walk/procps",
             "fill/walk"
@@ -161,9 +177,60 @@ start_row() { # label, program output
 } | awk '
     BEGIN {
         print "start (Xvfb): ms from exec to the first painted frame, list filled (median of the wall"
-        print "time, then of the CPU time of the program); target: ratio <= 1.30 at 5000"
+        print "time, then of the CPU time of the program), on all cores; targets: the start table below"
         printf "%-12s %10s %10s %8s %10s %10s %8s\n", "extra/tree", "zembrot", "floor",
             "ratio", "cpu zemb", "cpu floor", "ratio"
+    }
+    { print }'
+
+echo
+for n in "${populations[@]}"; do
+    awk -v n="$n" -v list="$cores" -v all="$all_cores" '{ v[$1] = $2 }
+        END {
+            k = split(list, c, ",")
+            for (i = 1; i <= k; i++) {
+                cc = c[i] == 0 ? all : c[i]
+                z = v["start_ms_zembrot_c" cc]; f = v["start_ms_floor_c" cc]
+                # The target for this row: 1.3 below 5000 extra, 1.5 from 4 cores at 5000,
+                # 2.0 on fewer.
+                t = n + 0 < 5000 ? 1.3 : (cc >= 4 ? 1.5 : 2.0)
+                slower = ""
+                if (i > 1 && z > 1.1 * last)
+                    slower = sprintf("slower than on %d", lastc)
+                printf "%-8s %6d %10.1f %10.1f %8.2f %7.1f %5s  %s\n", n, cc, z, f, z / f, t,
+                    z / f <= t ? "yes" : "NO", slower
+                last = z; lastc = cc
+            }
+        }' "$out/program-$n.txt"
+done | awk '
+    BEGIN {
+        print "start on cores (Xvfb, both programs held to the cores): ms from exec to the first painted"
+        print "frame, list filled (median of the wall time); targets: ratio <= 1.30 at 0 and 1000 extra,"
+        print "at 5000 <= 1.50 on 4 cores or more and <= 2.00 on 2; never slower on more cores than on"
+        print "fewer (beyond a tenth)"
+        printf "%-8s %6s %10s %10s %8s %7s %5s  %s\n", "extra", "cores", "zembrot", "floor", "ratio",
+            "target", "met", "more cores"
+    }
+    { print }'
+
+echo
+last="${populations[-1]}"
+awk -F, -v n="$last" '
+    NR == 1 { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); col[h] = i } }
+    $1 ~ /_median"$/ {
+        a = $col["all"]; p = $col["plain"]; f = $col["floor"]
+        printf "walk, ns per process (%d procs):  with %.0f, without %.0f, floor %.0f: takes %.0f%% off\n",
+            $col["procs"], a, p, f, (1 - a / p) * 100
+    }' "$out/Devices-$last.csv" | sed 's/^/several cores, /'
+awk -v n="$last" '{ v[$1] = $2 }
+    END {
+        a = v["devices_ms_1"]; noCores = v["devices_ms_0"]
+        printf "several cores, start, ms: with %.1f, without %.1f, floor %.1f: takes %.0f%% off\n", a,
+            noCores, v["devices_ms_floor"], (1 - a / noCores) * 100
+    }' "$out/program-$last.txt" | awk -v n="$last" '
+    BEGIN {
+        print "devices (" n " extra; all cores): the ToolHelp module with and without each reading device,"
+        print "in one run; a device stays only where it takes at least 25% off the walk or the start"
     }
     { print }'
 

@@ -138,20 +138,6 @@ bool runsWithBorrowedRights();
 // returns the exit status to end with (EXIT_FAILURE). Writes nothing else.
 int refuseBorrowedRights();
 
-// Begins reading the running processes at once, in the background, so that the first
-// snapshot taken after it can take what was read instead of reading again; that
-// snapshot shows the processes as they were at this call. Meant to be called once, first
-// thing at start-up, while the program has other work to do. Later snapshots read
-// afresh. Does nothing where the kernel module offers no such read (Windows, an
-// unbound module).
-void prefetchProcesses();
-
-// Waits until the read begun by prefetchProcesses() is done, without reading along as a
-// snapshot would: for a thread that would otherwise take a core the program's start
-// needs. A snapshot taken after it takes that read at once. Returns at once when none
-// is pending, and everywhere prefetchProcesses() does nothing.
-void awaitPrefetchedProcesses();
-
 // Opens a process to end it: OpenProcess with PROCESS_TERMINATE | SYNCHRONIZE, not
 // inheritable, with OpenProcess's results and failures. Where the latest snapshot
 // recorded when the process under this identifier started, the handle is that very

@@ -11,7 +11,7 @@ packages=(
     fonts-wine xdg-utils qt6-wayland
     xvfb xauth xdotool x11-utils imagemagick weston openbox
     procps util-linux libcap2-bin
-    libproc2-dev liburing-dev
+    libproc2-dev
     clang
     dbus-daemon at-spi2-core python3-pyatspi
     qt6-gtk-platformtheme

@@ -10,21 +10,15 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -274,114 +268,6 @@ TEST_F(FixtureTree, MissingRootGivesAnEmptyList)
 {
     mModule.setRoot(ZEMBROT_TEST_DATA "/no-such-proc");
     EXPECT_TRUE(walkSnapshot().empty());
-}
-
-namespace {
-
-// A /proc tree of the test's own, removed when it goes out of scope.
-class TempTree {
-public:
-    TempTree()
-    {
-        char dir[] = "/tmp/zembrot-prefetch-XXXXXX";
-        mRoot = ::mkdtemp(dir) ? dir : "";
-    }
-    ~TempTree()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(mRoot, ignored);
-    }
-    void add(long pid, const std::string &comm) const
-    {
-        const std::string dir = mRoot + "/" + std::to_string(pid);
-        std::filesystem::create_directory(dir);
-        std::ofstream(dir + "/stat") << statLine(pid, comm, 1, 0, 20, 1, 100);
-    }
-    const std::string &root() const { return mRoot; }
-
-private:
-    std::string mRoot;
-};
-
-std::set<std::string> names(const std::vector<PROCESSENTRY32> &records)
-{
-    std::set<std::string> out;
-    for (const auto &r : records)
-        out.insert(r.szExeFile);
-    return out;
-}
-
-// Waits, at most ten seconds, until a process's stat file in the tree has been read to
-// its end and closed: the tree's entries have been listed by then.
-bool awaitRead(const std::string &root, long pid, const std::function<void()> &start)
-{
-    const int watch = ::inotify_init1(IN_CLOEXEC);
-    if (watch < 0)
-        return false;
-    bool read = false;
-    if (::inotify_add_watch(watch, (root + "/" + std::to_string(pid)).c_str(), IN_CLOSE_NOWRITE) >= 0) {
-        start();
-        pollfd ready{watch, POLLIN, 0};
-        read = ::poll(&ready, 1, 10000) == 1;
-    }
-    ::close(watch);
-    return read;
-}
-
-} // namespace
-
-// The read begun at start-up is what the first snapshot shows, even when processes
-// came since; the next snapshot reads again.
-TEST_F(FixtureTree, PrefetchedReadIsTheFirstSnapshotOnly)
-{
-    TempTree tree;
-    ASSERT_FALSE(tree.root().empty());
-    tree.add(10, "early");
-    mModule.setRoot(tree.root());
-    ASSERT_TRUE(awaitRead(tree.root(), 10, [] { platform::prefetchProcesses(); }))
-        << "the early read did not read the tree";
-    tree.add(11, "later");
-    EXPECT_EQ(names(walkSnapshot()), (std::set<std::string>{"early"}));
-    EXPECT_EQ(names(walkSnapshot()), (std::set<std::string>{"early", "later"}));
-}
-
-// Waiting for the early read leaves it whole for the snapshot: what went from the tree
-// after the wait is still listed, as the read saw it.
-TEST_F(FixtureTree, AwaitedPrefetchIsReadWhole)
-{
-    TempTree tree;
-    ASSERT_FALSE(tree.root().empty());
-    std::set<std::string> early;
-    for (long pid = 10; pid < 410; ++pid) {
-        tree.add(pid, "p" + std::to_string(pid));
-        early.insert("p" + std::to_string(pid));
-    }
-    mModule.setRoot(tree.root());
-    platform::prefetchProcesses();
-    platform::awaitPrefetchedProcesses();
-    for (long pid = 10; pid < 410; ++pid)
-        std::filesystem::remove_all(tree.root() + "/" + std::to_string(pid));
-    EXPECT_EQ(names(walkSnapshot()), early);
-    platform::awaitPrefetchedProcesses(); // none pending: returns at once
-    EXPECT_TRUE(walkSnapshot().empty());
-}
-
-// A snapshot of another tree than the one read early reads its own; the early read is
-// dropped, not kept for later.
-TEST_F(FixtureTree, PrefetchOfAnotherTreeIsDropped)
-{
-    TempTree first;
-    TempTree second;
-    ASSERT_FALSE(first.root().empty() || second.root().empty());
-    first.add(10, "first");
-    second.add(20, "second");
-    mModule.setRoot(first.root());
-    platform::prefetchProcesses();
-    mModule.setRoot(second.root());
-    EXPECT_EQ(names(walkSnapshot()), (std::set<std::string>{"second"}));
-    first.add(11, "first-later");
-    mModule.setRoot(first.root());
-    EXPECT_EQ(names(walkSnapshot()), (std::set<std::string>{"first", "first-later"}));
 }
 
 namespace {

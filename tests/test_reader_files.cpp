@@ -1,8 +1,9 @@
 // How the /proc reader reads each process's files: however a file ends (with or
 // without the newline the kernel writes, argv[0] with or without its NUL), the record
-// is the one the whole file gives. Every case is read twice: with each block's stat
-// files opened as one batch, and one by one, as where the kernel offers no batch.
+// is the one the whole file gives. Every case is read by the plain read and by each
+// combination of the faster devices, which must give the plain read's records.
 
+#include "devices.h"
 #include "procfs.h"
 
 #include <gtest/gtest.h>
@@ -64,14 +65,24 @@ std::size_t openDescriptors()
     return n;
 }
 
-// Runs each test with the batched opens on or off.
-class Opens : public ::testing::TestWithParam<bool> {
+// Runs each test with one way of reading: the plain read, or devices besides it.
+class Devices : public ::testing::TestWithParam<procfs::Devices> {
 protected:
-    void SetUp() override { procfs::setBatchedOpens(GetParam()); }
-    void TearDown() override { procfs::setBatchedOpens(true); }
+    std::vector<procfs::ProcessRecord> read(const std::string &root, unsigned threads = 0) const
+    {
+        return procfs::readProcesses(root, GetParam(), threads);
+    }
 };
-using ReaderFiles = Opens;
-using ReaderThreads = Opens;
+using ReaderFiles = Devices;
+using ReaderThreads = Devices;
+
+std::string nameOf(const procfs::Devices &d)
+{
+    std::string name;
+    if (d.severalCores)
+        name += "SeveralCores";
+    return name.empty() ? "Plain" : name;
+}
 
 } // namespace
 
@@ -98,7 +109,7 @@ TEST_P(ReaderFiles, RecordIsWhatTheWholeFileGives)
         tree.write("10/stat", c.stat);
         if (!c.cmdline.empty())
             tree.write("10/cmdline", c.cmdline);
-        const auto records = procfs::readProcesses(tree.root());
+        const auto records = read(tree.root());
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(std::string(records[0].entry().szExeFile), c.name);
         EXPECT_EQ(records[0].entry().th32ProcessID, 10u);
@@ -114,13 +125,13 @@ TEST_P(ReaderFiles, EntriesThatAreNotProcessDirectoriesAreSkipped)
     tree.write("11", "a file, not a directory");
     tree.write("12/status", "a directory without stat");
     tree.write("self/stat", statLine("10", "bash"));
-    const auto records = procfs::readProcesses(tree.root());
+    const auto records = read(tree.root());
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].entry().th32ProcessID, 10u);
 }
 
-// However many threads read a tree, the records are the same and stand in the order of
-// the tree's directory entries: a tree of several blocks of entries, with processes
+// However a tree is read and by however many threads, the records are the plain read's
+// and stand in the order of the tree's directory entries: a tree of several blocks of entries, with processes
 // whose stat is missing, broken or names another process among the good ones.
 TEST_P(ReaderThreads, SameRecordsInDirectoryOrderWhateverTheThreads)
 {
@@ -154,7 +165,7 @@ TEST_P(ReaderThreads, SameRecordsInDirectoryOrderWhateverTheThreads)
         if (std::find(good.begin(), good.end(), name) != good.end())
             order.push_back(static_cast<DWORD>(std::stoul(name)));
     }
-    const auto single = procfs::readProcesses(tree.root(), 1);
+    const auto single = procfs::readProcessesPlain(tree.root());
     ASSERT_EQ(single.size(), good.size());
     for (std::size_t i = 0; i < single.size(); ++i) {
         SCOPED_TRACE(i);
@@ -163,9 +174,9 @@ TEST_P(ReaderThreads, SameRecordsInDirectoryOrderWhateverTheThreads)
         EXPECT_EQ(std::string(single[i].entry().szExeFile), order[i] % 10 == 7 ? cut + "-" + id : "p" + id);
     }
     const std::size_t held = openDescriptors();
-    for (const unsigned threads : {2u, 3u, 7u, 0u}) {
+    for (const unsigned threads : {1u, 2u, 3u, 7u, 0u}) {
         SCOPED_TRACE(threads);
-        const auto records = procfs::readProcesses(tree.root(), threads);
+        const auto records = read(tree.root(), threads);
         EXPECT_EQ(openDescriptors(), held) << "a read left descriptors open";
         ASSERT_EQ(records.size(), single.size());
         for (std::size_t i = 0; i < records.size(); ++i) {
@@ -177,7 +188,12 @@ TEST_P(ReaderThreads, SameRecordsInDirectoryOrderWhateverTheThreads)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Opens, ReaderFiles, ::testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "Batched" : "OneByOne"; });
-INSTANTIATE_TEST_SUITE_P(Opens, ReaderThreads, ::testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "Batched" : "OneByOne"; });
+// Every combination of the devices the plain read is compared with.
+const procfs::Devices kWays[] = {
+    procfs::kPlain,
+    {true},
+};
+INSTANTIATE_TEST_SUITE_P(Ways, ReaderFiles, ::testing::ValuesIn(kWays),
+                         [](const auto &info) { return nameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(Ways, ReaderThreads, ::testing::ValuesIn(kWays),
+                         [](const auto &info) { return nameOf(info.param); });

@@ -6,6 +6,7 @@
 #include "ProcessRows.h"
 #include "Termination.h"
 #include "procObject.h"
+#include "devices.h"
 #include "procfs.h"
 
 #include "platform/winapi.h"

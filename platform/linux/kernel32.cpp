@@ -18,14 +18,12 @@ namespace {
 constexpr const char *kDefaultModule = "libzembrot-toolhelp.so";
 
 enum Entry {
-    kSnapshot, kFirst, kNext, kOpen, kTerminate, kWait, kClose, kLastError, kPrefetch, kAwaitPrefetch,
-    kEntryCount
+    kSnapshot, kFirst, kNext, kOpen, kTerminate, kWait, kClose, kLastError, kEntryCount
 };
 
 constexpr const char *kEntryNames[kEntryCount] = {
     "CreateToolhelp32Snapshot", "Process32First",      "Process32Next", "OpenProcess",
     "TerminateProcess",         "WaitForSingleObject", "CloseHandle",   "GetLastError",
-    "ZembrotToolHelpPrefetch",  "ZembrotToolHelpAwaitPrefetch",
 };
 
 // Every entry point of one binding, looked up together when the module is opened;
@@ -161,18 +159,6 @@ void setToolHelpModule(const std::string &name)
     // The old module stays loaded: what it gave out may still be in use.
     b.name = name.empty() ? kDefaultModule : name;
     b.current.store(nullptr, std::memory_order_release);
-}
-
-void prefetchProcesses()
-{
-    if (void *fn = entryPoint(kPrefetch))
-        reinterpret_cast<void (*)()>(fn)();
-}
-
-void awaitPrefetchedProcesses()
-{
-    if (void *fn = entryPoint(kAwaitPrefetch))
-        reinterpret_cast<void (*)()>(fn)();
 }
 
 HANDLE openForTermination(DWORD processId)

@@ -2,6 +2,7 @@
 // Windows kernel module the program uses. Its entry points are exported with C linkage
 // under the Windows names and bound by name from the program at first use.
 
+#include "devices.h"
 #include "procfs.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -157,51 +157,11 @@ std::string &procRoot()
     return root;
 }
 
-// A read of the processes begun before the first snapshot was asked for, so that it
-// runs while the program starts; the first snapshot helps it finish and takes its
-// records.
-struct Prefetch {
-    std::mutex mutex;
-    std::string root; // the tree it reads: a snapshot of another tree reads afresh
-    std::uint64_t takenAt = 0; // the boot clock before its read began
-    std::future<std::shared_ptr<procfs::TreeRead>> listed; // once the entries are listed
-    std::future<void> read;                                // once its threads are done
-};
-
-Prefetch &prefetched()
+// The devices the reads are made with (set otherwise only by tests and benchmarks).
+procfs::Devices &devices()
 {
-    static Prefetch prefetch;
-    return prefetch;
-}
-
-struct PrefetchedRecords {
-    std::vector<procfs::ProcessRecord> records;
-    std::uint64_t takenAt; // the boot clock before the read began
-};
-
-// The records of the pending prefetch of root, read with its threads and this one;
-// nullopt when none is pending or it reads another tree. Either way none is pending
-// after it.
-std::optional<PrefetchedRecords> takePrefetched(const std::string &root)
-{
-    Prefetch &p = prefetched();
-    std::future<std::shared_ptr<procfs::TreeRead>> listed;
-    std::future<void> read;
-    std::uint64_t takenAt = 0;
-    {
-        std::lock_guard lock(p.mutex);
-        if (!p.read.valid())
-            return std::nullopt;
-        listed = std::move(p.listed);
-        read = std::move(p.read);
-        takenAt = p.takenAt;
-        if (p.root != root)
-            return std::nullopt; // its thread is joined on the way out, its records dropped
-    }
-    const std::shared_ptr<procfs::TreeRead> tree = listed.get();
-    tree->readShare();
-    read.get();
-    return PrefetchedRecords{tree->take(), takenAt};
+    static procfs::Devices chosen = procfs::kChosen;
+    return chosen;
 }
 
 int pidfdOpen(pid_t pid)
@@ -345,13 +305,8 @@ ZB_EXPORT HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD /*processId*/)
     }
     try {
         Snapshot snap;
-        std::uint64_t takenAt = bootTimeNs();
-        if (auto early = takePrefetched(procRoot())) {
-            snap.records = std::move(early->records);
-            takenAt = early->takenAt;
-        } else {
-            snap.records = procfs::readProcesses(procRoot());
-        }
+        const std::uint64_t takenAt = bootTimeNs();
+        snap.records = procfs::readProcesses(procRoot(), devices());
         std::vector<std::uint64_t> inodes;
         identifyRecent(snap.records, inodes, takenAt);
         {
@@ -547,53 +502,11 @@ ZB_EXPORT DWORD GetLastError()
     return tLastError;
 }
 
-// Begins reading the processes on a thread of its own, for the next snapshot to take
-// (see platform::prefetchProcesses). Does nothing while a read begun so is pending, or
-// when no thread can be started.
-ZB_EXPORT void ZembrotToolHelpPrefetch()
+// For tests and benchmarks: which of the devices the reads are made with, each 0 or 1
+// (severalCores). Not part of the Windows surface; the program never calls it.
+ZB_EXPORT void ZembrotToolHelpSetDevices(int severalCores)
 {
-    Prefetch &p = prefetched();
-    std::lock_guard lock(p.mutex);
-    if (p.read.valid())
-        return;
-    try {
-        p.root = procRoot();
-        // Identities are judged against the moment the read began, not when it is taken.
-        p.takenAt = bootTimeNs();
-        std::promise<std::shared_ptr<procfs::TreeRead>> listed;
-        auto listedFuture = listed.get_future();
-        // The caller goes on starting up meanwhile: the read leaves it a core until the
-        // first snapshot, which reads along.
-        const unsigned threads = std::max(procfs::cores(), 2u) - 1;
-        p.read = std::async(std::launch::async,
-                            [root = p.root, threads, listed = std::move(listed)]() mutable {
-                                std::shared_ptr<procfs::TreeRead> tree;
-                                try {
-                                    tree = std::make_shared<procfs::TreeRead>(root);
-                                } catch (...) {
-                                    listed.set_exception(std::current_exception());
-                                    return;
-                                }
-                                listed.set_value(tree);
-                                tree->readWith(threads);
-                            });
-        p.listed = std::move(listedFuture);
-    } catch (const std::exception &) {
-        // No thread to be had (or no memory for one): the snapshot reads for itself.
-        p.read = {};
-    }
-}
-
-// Waits until the read begun by ZembrotToolHelpPrefetch is done, without reading along
-// (see platform::awaitPrefetchedProcesses); returns at once when none is pending.
-ZB_EXPORT void ZembrotToolHelpAwaitPrefetch()
-{
-    Prefetch &p = prefetched();
-    // Held while waiting: the read takes no lock of its own, and a snapshot asked for
-    // meanwhile would only wait for the same read.
-    std::lock_guard lock(p.mutex);
-    if (p.read.valid())
-        p.read.wait();
+    devices() = procfs::Devices{severalCores != 0};
 }
 
 // For tests: reads processes from another tree than /proc (a fixture). Not part of the

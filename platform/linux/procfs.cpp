@@ -1,28 +1,17 @@
 #include "procfs.h"
 
-#include "openbatch.h"
-
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstring>
-#include <exception>
-#include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sched.h>
 #include <unistd.h>
 
 namespace procfs {
 namespace {
-
-std::atomic<bool> gBatchedOpens{true};
 
 // Splits off the next space-separated field.
 std::string_view nextField(std::string_view &rest)
@@ -85,20 +74,6 @@ ssize_t readSmallFile(int dirFd, const char *name, char *buf, std::size_t size,
     const ssize_t total = readOpenFile(fd, buf, size, until);
     ::close(fd);
     return total;
-}
-
-// "PID/" followed by name, for a lookup relative to the root: one open per file instead
-// of opening the process's directory first. nullptr when it does not fit.
-const char *pidPath(char (&path)[64], const char *pid, const char *name)
-{
-    const std::size_t pidLen = std::strlen(pid);
-    const std::size_t nameLen = std::strlen(name);
-    if (pidLen + 1 + nameLen + 1 > sizeof path)
-        return nullptr;
-    std::memcpy(path, pid, pidLen);
-    path[pidLen] = '/';
-    std::memcpy(path + pidLen + 1, name, nameLen + 1);
-    return path;
 }
 
 } // namespace
@@ -230,85 +205,74 @@ PROCESSENTRY32 ProcessRecord::entry() const
 
 namespace {
 
-// Reads the processes whose identifiers stand at [begin, end) of pids into the slots of
-// the same places; a slot left unread keeps identifier 0, which no listed entry has.
-// Every thread has its own buffers and its own range of slots, so the threads share
-// nothing they write. A range is one block, at most OpenBatch::kFiles entries (readShare
-// asserts it); its stat files are opened and closed as one batch where batch can, the
-// rest one by one.
-void readRange(int rootFd, const std::vector<int> &pids, std::size_t begin, std::size_t end,
-               std::vector<ProcessRecord> &slots, OpenBatch *batch)
+// dir + "/" + name into path; false when it does not fit.
+bool joinPath(char (&path)[PATH_MAX], std::string_view dir, const char *name)
 {
-    char d[OpenBatch::kFiles][16];
-    char file[OpenBatch::kFiles][64];
-    const char *names[OpenBatch::kFiles] = {};
-    const std::size_t count = std::min(end - begin, OpenBatch::kFiles);
-    for (std::size_t k = 0; k < count; ++k) {
-        const auto [last, ec] = std::to_chars(d[k], d[k] + sizeof d[k] - 1, pids[begin + k]);
-        *last = '\0';
-        names[k] = pidPath(file[k], d[k], "stat");
-    }
-    if (batch)
-        batch->open(rootFd, names, count);
-    // Whatever ends the range, what the batch opened is closed.
-    struct Closing {
-        OpenBatch *batch;
-        ~Closing()
-        {
-            if (batch)
-                batch->close();
-        }
-    } closing{batch};
-    char stat[1024];
-    char cmdline[4096];
-    char path[64];
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t i = begin + k;
-        if (!names[k])
-            continue;
-        ssize_t len = -1;
-        const int fd = batch ? batch->fd(k) : OpenBatch::kOpenItYourself;
-        if (fd == OpenBatch::kGone)
-            continue;
-        if (fd >= 0)
-            len = readOpenFile(fd, stat, sizeof stat, Until::LineEnd);
-        else
-            len = readSmallFile(rootFd, names[k], stat, sizeof stat, Until::LineEnd);
-        std::optional<StatFields> fields;
-        if (len > 0)
-            fields = parseStat(std::string_view(stat, static_cast<std::size_t>(len)));
-        // Vanished between the directory and its stat, or a stat that names another
-        // process than its directory (a crafted tree): either way no process here.
-        if (!fields || fields->pid != pids[i])
-            continue;
-        std::string_view args;
-        if (nameNeedsCmdline(fields->comm, fields->flags)) {
-            // An unreadable cmdline degrades the name to the kernel's cut, not the list.
-            // Opened by path, it is still this process's: the kernel hands identifiers
-            // out in turn, so one cannot come back within the microseconds since stat.
-            const ssize_t n = pidPath(path, d[k], "cmdline")
-                                  ? readSmallFile(rootFd, path, cmdline, sizeof cmdline, Until::FirstNul)
-                                  : -1;
-            if (n > 0)
-                args = std::string_view(cmdline, static_cast<std::size_t>(n));
-        }
-        slots[i] = makeRecord(*fields, processName(fields->comm, fields->flags, args));
-    }
+    const std::size_t nameLen = std::strlen(name);
+    if (dir.size() + 1 + nameLen + 1 > sizeof path)
+        return false;
+    std::memcpy(path, dir.data(), dir.size());
+    path[dir.size()] = '/';
+    std::memcpy(path + dir.size() + 1, name, nameLen + 1);
+    return true;
 }
 
-// The threads a tree of this many entries is read with when the caller leaves it open:
-// one per core, and one for every kEntriesPerThread entries at most, since starting a
-// thread costs about as much as reading a few dozen processes.
-unsigned threadsFor(std::size_t entries)
+// Reads and parses the stat of process pid, dir/stat under at. nullopt, with the reason
+// in *error, when it cannot be read or names another process than its directory (a
+// crafted tree).
+std::optional<StatFields> readStat(int at, std::string_view dir, long pid, char (&stat)[1024],
+                                   int *error)
 {
-    constexpr std::size_t kEntriesPerThread = 256;
-    return static_cast<unsigned>(
-        std::min<std::size_t>(cores(), std::max<std::size_t>(entries / kEntriesPerThread, 1)));
+    char path[PATH_MAX];
+    errno = ENAMETOOLONG;
+    const ssize_t len = joinPath(path, dir, "stat")
+                            ? readSmallFile(at, path, stat, sizeof stat, Until::LineEnd)
+                            : -1;
+    if (len < 0) {
+        if (error)
+            *error = errno;
+        return std::nullopt;
+    }
+    auto fields = parseStat(std::string_view(stat, static_cast<std::size_t>(len)));
+    if (!fields || fields->pid != pid) {
+        if (error)
+            *error = ESRCH;
+        return std::nullopt;
+    }
+    return fields;
 }
 
 } // namespace
 
-TreeRead::TreeRead(const std::string &root) : mDir(::opendir(root.c_str()))
+std::optional<ProcessRecord> readEntry(int at, std::string_view dir, long pid, int *error)
+{
+    char stat[1024];
+    const auto fields = readStat(at, dir, pid, stat, error);
+    if (!fields)
+        return std::nullopt;
+    char cmdline[4096];
+    std::string_view args;
+    if (nameNeedsCmdline(fields->comm, fields->flags)) {
+        // An unreadable cmdline degrades the name to the kernel's cut, not the list.
+        // Opened by path, it is still this process's: the kernel hands identifiers out
+        // in turn, so one cannot come back within the microseconds since stat.
+        char path[PATH_MAX];
+        const ssize_t n = joinPath(path, dir, "cmdline")
+                              ? readSmallFile(at, path, cmdline, sizeof cmdline, Until::FirstNul)
+                              : -1;
+        if (n > 0)
+            args = std::string_view(cmdline, static_cast<std::size_t>(n));
+    }
+    return makeRecord(*fields, processName(fields->comm, fields->flags, args));
+}
+
+std::string_view PidText::of(int pid)
+{
+    const auto [last, ec] = std::to_chars(mText, mText + sizeof mText, pid);
+    return std::string_view(mText, static_cast<std::size_t>(last - mText));
+}
+
+TreeEntries::TreeEntries(const std::string &root) : mDir(::opendir(root.c_str()))
 {
     if (!mDir)
         return;
@@ -323,157 +287,56 @@ TreeRead::TreeRead(const std::string &root) : mDir(::opendir(root.c_str()))
             continue;
         mPids.push_back(static_cast<int>(pid));
     }
-    // Each entry has its own slot, so the records come out in directory order however
-    // the work was shared, and no thread waits for another while it reads.
-    mSlots.resize(mPids.size());
 }
 
-TreeRead::~TreeRead()
+TreeEntries::~TreeEntries()
 {
     if (mDir)
         ::closedir(mDir);
 }
 
-void TreeRead::readShare()
+int TreeEntries::rootFd() const
 {
-    if (!mDir)
-        return;
-    // Threads take the next block of entries as they finish one, so a thread the
-    // machine slows down does less of the work. Each reads its blocks in batches of its
-    // own, set up once it has a block to read.
-    static_assert(kBlock <= OpenBatch::kFiles, "a block is opened as one batch");
-    std::unique_ptr<OpenBatch> batch;
-    for (;;) {
-        const std::size_t begin = mNext.fetch_add(kBlock, std::memory_order_relaxed);
-        if (begin >= mPids.size())
-            return;
-        if (!batch && gBatchedOpens.load(std::memory_order_relaxed)) {
-            batch = std::make_unique<OpenBatch>();
-            if (!batch->usable())
-                batch.reset();
-        }
-        readRange(::dirfd(mDir), mPids, begin, std::min(begin + kBlock, mPids.size()), mSlots,
-                  batch.get());
+    return mDir ? ::dirfd(mDir) : -1;
+}
+
+void readBlock(int rootFd, const int *pids, std::size_t count, ProcessRecord *slots)
+{
+    PidText text;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (auto record = readEntry(rootFd, text.of(pids[k]), pids[k]))
+            slots[k] = std::move(*record);
     }
 }
 
-void TreeRead::readWith(unsigned threads)
+std::vector<ProcessRecord> keepRead(std::vector<ProcessRecord> slots)
 {
-    const std::size_t blocks = (mPids.size() + kBlock - 1) / kBlock;
-    const std::size_t count = std::min<std::size_t>(threads ? threads : threadsFor(mPids.size()),
-                                                    std::max<std::size_t>(blocks, 1));
-    // A failure on a helper (exhausted memory) reaches the caller, as it would have
-    // on one thread, once every helper has stopped.
-    std::mutex failedMutex;
-    std::exception_ptr failed;
-    const auto read = [&] {
-        try {
-            readShare();
-        } catch (...) {
-            mNext = mPids.size(); // the others stop at their next block
-            std::lock_guard lock(failedMutex);
-            if (!failed)
-                failed = std::current_exception();
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t i = 1; i < count; ++i) {
-        try {
-            helpers.emplace_back(read);
-        } catch (const std::system_error &) {
-            break; // no thread to be had: the others read its share
-        }
-    }
-    read();
-    for (auto &helper : helpers)
-        helper.join();
-    if (failed)
-        std::rethrow_exception(failed);
-}
-
-void setBatchedOpens(bool on)
-{
-    gBatchedOpens.store(on, std::memory_order_relaxed);
-}
-
-std::vector<ProcessRecord> TreeRead::take()
-{
-    std::vector<ProcessRecord> records = std::move(mSlots);
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (records[i].processId != 0 && kept++ != i)
-            records[kept - 1] = std::move(records[i]);
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i].processId != 0 && kept++ != i)
+            slots[kept - 1] = std::move(slots[i]);
     }
-    records.resize(kept);
-    return records;
+    slots.resize(kept);
+    return slots;
 }
 
-std::vector<ProcessRecord> readProcesses(const std::string &root, unsigned threads)
+std::vector<ProcessRecord> readProcessesPlain(const std::string &root)
 {
-    TreeRead read(root);
-    read.readWith(threads);
-    return read.take();
+    const TreeEntries tree(root);
+    std::vector<ProcessRecord> slots(tree.pids().size());
+    readBlock(tree.rootFd(), tree.pids().data(), slots.size(), slots.data());
+    return keepRead(std::move(slots));
 }
-
-unsigned cores()
-{
-    cpu_set_t set;
-    if (::sched_getaffinity(0, sizeof set, &set) != 0)
-        return 1;
-    return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
-}
-
-namespace {
-
-// Reads root/pid/name into buf; the length read, or -1 with errno set.
-ssize_t readProcessFile(const std::string &root, long pid, const char *name, char *buf,
-                        std::size_t size, Until until, int *error)
-{
-    const std::string path = root + "/" + std::to_string(pid) + "/" + name;
-    const ssize_t len = readSmallFile(AT_FDCWD, path.c_str(), buf, size, until);
-    if (len < 0 && error)
-        *error = errno;
-    return len;
-}
-
-std::optional<StatFields> readStat(const std::string &root, long pid, char (&stat)[1024],
-                                   int *error)
-{
-    const ssize_t len = readProcessFile(root, pid, "stat", stat, sizeof stat, Until::LineEnd, error);
-    if (len < 0)
-        return std::nullopt;
-    auto fields = parseStat(std::string_view(stat, static_cast<std::size_t>(len)));
-    if (!fields || fields->pid != pid) {
-        if (error)
-            *error = ESRCH;
-        return std::nullopt;
-    }
-    return fields;
-}
-
-} // namespace
 
 std::optional<ProcessRecord> readProcess(const std::string &root, long pid, int *error)
 {
-    char stat[1024];
-    const auto fields = readStat(root, pid, stat, error);
-    if (!fields)
-        return std::nullopt;
-    char cmdline[4096];
-    std::string_view args;
-    if (nameNeedsCmdline(fields->comm, fields->flags)) {
-        const ssize_t n =
-            readProcessFile(root, pid, "cmdline", cmdline, sizeof cmdline, Until::FirstNul, nullptr);
-        if (n > 0)
-            args = std::string_view(cmdline, static_cast<std::size_t>(n));
-    }
-    return makeRecord(*fields, processName(fields->comm, fields->flags, args));
+    return readEntry(AT_FDCWD, root + "/" + std::to_string(pid), pid, error);
 }
 
 std::optional<std::uint64_t> readStartTime(const std::string &root, long pid, int *error)
 {
     char stat[1024];
-    const auto fields = readStat(root, pid, stat, error);
+    const auto fields = readStat(AT_FDCWD, root + "/" + std::to_string(pid), pid, stat, error);
     if (!fields)
         return std::nullopt;
     return fields->startTime;

@@ -4,7 +4,6 @@
 
 #include "../win32types.h"
 
-#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -69,50 +68,54 @@ struct ProcessRecord {
 // The record of one process from its stat fields and name.
 ProcessRecord makeRecord(const StatFields &stat, std::string name);
 
-// Reads every process under root (default /proc), in the order of the root's directory
-// entries whatever the threads. A process that vanishes while it is read is skipped; a
-// missing or unreadable root gives an empty list. Reads with the given number of threads
-// (the caller's among them; never more than one per 64 entries), or when that is 0
-// with as many as repay their start: one for small trees, at most one per core the
-// caller may run on. Safe to call from several threads at once.
-std::vector<ProcessRecord> readProcesses(const std::string &root = "/proc", unsigned threads = 0);
+// Reads the process of one entry, the one way every read reads it: dir/stat, relative to
+// the directory at, and, where the name needs it, dir/cmdline. nullopt when it cannot be
+// read or its stat names another process than pid (vanished meanwhile, or a crafted
+// tree), with the reason (an errno value) in *error when error is given.
+std::optional<ProcessRecord> readEntry(int at, std::string_view dir, long pid,
+                                       int *error = nullptr);
 
-// Whether a read opens and closes each block's stat files as one batch where the kernel
-// allows it (the default), or every file the ordinary way, as where it does not. The
-// records are the same either way; tests read both ways.
-void setBatchedOpens(bool on);
-
-// One read of a tree that several threads may share. Made on one thread, which lists
-// the root's entries; then readShare() and readWith() may run on any number of threads
-// at once, each reading entries not yet taken until none is left; once every one of
-// them has returned, take() gives the records, as readProcesses does.
-class TreeRead {
+// The decimal text of an identifier, as a process's directory is named.
+class PidText {
 public:
-    explicit TreeRead(const std::string &root);
-    ~TreeRead();
-    TreeRead(const TreeRead &) = delete;
-    TreeRead &operator=(const TreeRead &) = delete;
-
-    // Reads entries on the calling thread until none is left.
-    void readShare();
-    // Reads on the calling thread and as many more as readProcesses would for the same
-    // threads argument, and returns when they are done.
-    void readWith(unsigned threads);
-    // The records read, in directory order; the read is spent afterwards.
-    std::vector<ProcessRecord> take();
+    std::string_view of(int pid);
 
 private:
-    static constexpr std::size_t kBlock = 64;
-    DIR *mDir = nullptr;
-    std::vector<int> mPids;
-    std::vector<ProcessRecord> mSlots;
-    std::atomic<std::size_t> mNext{0};
+    char mText[16];
 };
 
-// The cores this process may run on, at least 1.
-unsigned cores();
+// The process entries of a tree: its root held open, and the identifiers its directory
+// lists, in the directory's order. A missing or unreadable root lists none.
+class TreeEntries {
+public:
+    explicit TreeEntries(const std::string &root);
+    ~TreeEntries();
+    TreeEntries(const TreeEntries &) = delete;
+    TreeEntries &operator=(const TreeEntries &) = delete;
 
-// Reads one process under root as readProcesses does; nullopt when it cannot be read,
+    int rootFd() const; // -1 when the root could not be opened
+    const std::vector<int> &pids() const { return mPids; }
+
+private:
+    DIR *mDir = nullptr;
+    std::vector<int> mPids;
+};
+
+// Reads the processes pids[0..count) of the tree whose root is rootFd into slots[0..count),
+// one by one with readEntry; a slot whose process cannot be read is left as it was
+// (identifier 0, which no entry has).
+void readBlock(int rootFd, const int *pids, std::size_t count, ProcessRecord *slots);
+
+// The slots that were read, in their order.
+std::vector<ProcessRecord> keepRead(std::vector<ProcessRecord> slots);
+
+// The plain read of every process under root, on the calling thread, in the order of
+// the root's directory entries: the reference every faster read gives the same records
+// as. A process that vanishes while it is read is skipped; a missing or unreadable root
+// gives an empty list.
+std::vector<ProcessRecord> readProcessesPlain(const std::string &root = "/proc");
+
+// Reads one process under root as a read of the tree does; nullopt when it cannot be read,
 // with the reason (an errno value) in *error when error is given.
 std::optional<ProcessRecord> readProcess(const std::string &root, long pid, int *error = nullptr);
 

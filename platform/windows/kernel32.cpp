@@ -114,13 +114,6 @@ std::string toolHelpModule()
     return b.name;
 }
 
-void prefetchProcesses()
-{
-    // The system takes its snapshot when it is asked for; nothing to begin early.
-}
-
-void awaitPrefetchedProcesses() {}
-
 void setToolHelpModule(const std::string &name)
 {
     Binding &b = binding();

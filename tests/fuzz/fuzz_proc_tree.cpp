@@ -4,6 +4,7 @@
 // written, under the number its directory carries, and whole.
 
 #include "check.h"
+#include "devices.h"
 #include "procfs.h"
 
 #include <algorithm>
@@ -103,6 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(std::find(seen.begin(), seen.end(), e.th32ProcessID) == seen.end());
         seen.push_back(e.th32ProcessID);
         FUZZ_CHECK(std::memchr(e.szExeFile, '\0', MAX_PATH) != nullptr);
+    }
+    // The read on several cores gives the plain read's records.
+    const auto plain = procfs::readProcessesPlain(root());
+    FUZZ_CHECK(plain.size() == records.size());
+    for (std::size_t i = 0; i < plain.size() && i < records.size(); ++i) {
+        const PROCESSENTRY32 a = plain[i].entry();
+        const PROCESSENTRY32 b = records[i].entry();
+        FUZZ_CHECK(std::memcmp(&a, &b, sizeof a) == 0 && plain[i].startTime == records[i].startTime);
     }
 
     for (const auto &dir : dirs) {
