@@ -110,6 +110,59 @@ private slots:
         QVERIFY(available.contains(placed));
     }
 
+    // On a screen lower than the window the list gives up height, the panel and the
+    // window with it; the status bar keeps to the window's foot and the logo to the
+    // panel's; nothing else moves. Heights are the screens' in logical pixels.
+    void windowFitsALowerScreen_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<int>("givenUp");
+        QTest::newRow("1920 by 1080: its own size") << QRect(0, 0, 1920, 1080) << 0;
+        QTest::newRow("exactly as high as the window") << QRect(0, 0, 1024, 630) << 0;
+        QTest::newRow("1366 by 768 at 125 %") << QRect(0, 0, 1093, 614) << 16;
+        QTest::newRow("1920 by 1080 at 175 %") << QRect(0, 0, 1097, 617) << 13;
+        QTest::newRow("1024 by 600, under a top panel") << QRect(0, 22, 1024, 578) << 32;
+        QTest::newRow("1024 by 768 at 125 %") << QRect(0, 0, 819, 614) << 16;
+        QTest::newRow("a bottom panel at 125 %") << QRect(0, 0, 819, 600) << 30;
+        QTest::newRow("a netbook: as low as the logo allows") << QRect(0, 0, 1024, 572) << 32;
+    }
+    void windowFitsALowerScreen()
+    {
+        QFETCH(QRect, available);
+        QFETCH(int, givenUp);
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        // Every named control's place, but the list's own parts (its viewport follows it).
+        const auto places = [this] {
+            QHash<QString, QRect> all;
+            const QWidget *list = child("ListBox1");
+            for (const QWidget *widget : mWindow->findChildren<QWidget *>())
+                if (!widget->objectName().isEmpty() && !widget->isWindow() &&
+                    (widget == list || !list->isAncestorOf(widget)))
+                    all.insert(widget->objectName(), widget->geometry());
+            return all;
+        };
+        const QHash<QString, QRect> before = places();
+        QCOMPARE(TdlgMain::heightGivenUp(available), givenUp);
+        mWindow->fitTo(available, available);
+        QHash<QString, QRect> after = places();
+        const QSize fitted = mWindow->size();
+        const QPoint at = mWindow->pos();
+        mWindow->fitTo(screen->geometry(), screen->availableGeometry());
+        QCOMPARE(places(), before);
+        QCOMPARE(mWindow->size(), TdlgMain::kClientSize);
+
+        const int height = 630 - givenUp;
+        QCOMPARE(after.take("ListBox1"), QRect(20, 62, 238, 402 - givenUp));
+        QCOMPARE(after.take("AdvSmoothPanel1"), QRect(0, 133, 552, 478 - givenUp));
+        QCOMPARE(after.take("AdvOfficeStatusBar1"), QRect(0, height - 19, 552, 19));
+        QCOMPARE(after.take("Image1"), QRect(326, 364 - givenUp, 179, 100));
+        for (auto place = after.cbegin(); place != after.cend(); ++place)
+            QCOMPARE(place.value(), before.value(place.key()));
+        QCOMPARE(fitted, QSize(552, height));
+        if (givenUp < TdlgMain::kMostGivenUp)
+            QVERIFY(available.contains(QRect(at, fitted)));
+    }
+
     void controlsStandAtTheirPlaces_data()
     {
         QTest::addColumn<QString>("name");

@@ -4,7 +4,8 @@
 // commands that tie them to the process model.
 //
 // Frameless (the ribbon's caption area stands in for the system caption), 552 by 630
-// logical pixels, centred on the primary screen within its available area. Showing it
+// logical pixels (lower where the screen's available area is, see fitTo), centred on
+// the primary screen within its available area. Showing it
 // the first time fills the process list. Every control carries its object name
 // (ListBox1, gbtnKillProcess, TheProcID, ...) and an accessible name.
 
@@ -46,6 +47,17 @@ public:
     // the screen's available area (the part panels and docks leave); where it does not
     // fit, its top-left corner stays in that area.
     static QPoint placement(const QRect &screen, const QRect &available, QSize size);
+    // How many pixels the process list gives up where the available area is lower than
+    // the window: as many as the window is too tall, at most kMostGivenUp, where the logo,
+    // which keeps its place above the panel's foot, comes up to the details box.
+    static int heightGivenUp(const QRect &available);
+    static constexpr int kMostGivenUp = 32;
+
+    // Fits the window into the available area of a screen and places it there: where
+    // the area is lower than the window, the process list gives up height (see
+    // heightGivenUp), the working panel and the window with it; the status bar stays at
+    // the window's foot and the logo at the panel's, every other control at its place.
+    void fitTo(const QRect &screen, const QRect &available);
 
     // Rebuilds the list from a new snapshot. A failure raised while the rows are made
     // is reported with stored text 3; the rows made before it stay. Afterwards no row
@@ -89,6 +101,7 @@ private:
     void createKeyTips();
     void createHints();
     void orderTabs();
+    void placeOnScreen();
     // A kill the system refused, or of a process already gone, is told in an office
     // hint by the Kill button; nothing else changes, and an ended process shows only in
     // the refreshed list.
