@@ -5,6 +5,7 @@
 #include "GlowButton.h"
 #include "LogoImage.h"
 #include "OfficeHint.h"
+#include "PictureRenderer.h"
 #include "QuietExit.h"
 #include "StatusBar.h"
 #include "StyledPanel.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 
@@ -29,6 +31,20 @@ double inkOf(const QImage &image)
         for (int x = 0; x < image.width(); ++x)
             ink += qAbs(background - qGray(image.pixel(x, y)));
     return ink;
+}
+
+// The sum of the squared steps between neighbouring pixels' grey: sharper edges, more.
+double edgeEnergy(const QImage &image)
+{
+    double energy = 0;
+    for (int y = 0; y + 1 < image.height(); ++y)
+        for (int x = 0; x + 1 < image.width(); ++x) {
+            const int here = qGray(image.pixel(x, y));
+            const int right = qGray(image.pixel(x + 1, y)) - here;
+            const int below = qGray(image.pixel(x, y + 1)) - here;
+            energy += right * right + below * below;
+        }
+    return energy;
 }
 
 // The rectangle a label's text takes, laid out as the label lays it out.
@@ -475,6 +491,43 @@ private slots:
         // The panel's light blue, not the picture's white.
         QVERIFY2(corner.blue() - corner.red() > 10, qPrintable(corner.name()));
         QVERIFY(qobject_cast<LogoImage *>(logo)->hasPicture());
+    }
+
+    // At every scale the logo is as crisp as its picture drawn at that size: a picture
+    // drawn small and scaled up keeps about half its edges' energy at 200 %.
+    void logoIsDrawnAtTheScreensScale_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("150 %") << 1.5;
+        QTest::newRow("175 %") << 1.75;
+        QTest::newRow("200 %") << 2.0;
+    }
+    void logoIsDrawnAtTheScreensScale()
+    {
+        QFETCH(qreal, scale);
+        QWidget *logo = child("Image1");
+        const QSize pixels = (QSizeF(logo->size()) * scale).toSize();
+        const auto onWhite = [&](const auto &draw) {
+            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            image.setDevicePixelRatio(scale);
+            QPainter painter(&image);
+            draw(painter);
+            painter.end();
+            return image;
+        };
+        const QImage drawn = onWhite([&](QPainter &painter) {
+            logo->render(&painter, {}, {}, QWidget::RenderFlags());
+        });
+        PictureRenderer picture{QStringLiteral(":/zembrot/pictures/logo.svg")};
+        QVERIFY(picture.isValid());
+        const QImage expected = onWhite([&](QPainter &painter) {
+            picture.render(&painter, QRectF(QPointF(), QSizeF(logo->size())));
+        });
+        const double ratio = edgeEnergy(drawn) / edgeEnergy(expected);
+        qInfo("the logo's edges at %.0f %%: %.2f of its picture's", scale * 100, ratio);
+        QVERIFY2(ratio > 0.9, qPrintable(QString::number(ratio)));
     }
 
     void tabOrderRunsFromTheListThroughTheButtons()

@@ -2,12 +2,14 @@
 // The provider's logo: a picture drawn transparent (the colour of its bottom-left
 // pixel lets the background through), that shows a hand cursor and reports a click.
 // To assistive technology it is a button named after what it opens.
+//
+// It is drawn from its SVG file at the pixels the screen gives it, as crisp at 150 and
+// 200 % as at 100 %: the picture is rendered anew at each size it is drawn at.
+
+#include "SvgPicture.h"
 
 #include <QAbstractButton>
 #include <QImage>
-#include <QPixmap>
-
-#include <future>
 
 class LogoImage : public QAbstractButton {
     Q_OBJECT
@@ -16,16 +18,16 @@ public:
     ~LogoImage() override;
 
     // Whether the picture could be read.
-    bool hasPicture() const { return !picture().isNull(); }
+    bool hasPicture() const { return mSource.get() != nullptr; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // The picture is read on a thread of its own from the moment the logo is made, while
-    // the rest of the window is built, and waited for when it is first needed.
-    const QPixmap &picture() const;
+    // The picture drawn transparent at pixels, for a screen of scale; rendered when
+    // first drawn at that size.
+    const QImage &pictureAt(QSize pixels, qreal scale) const;
 
-    mutable std::future<QImage> mReading;
-    mutable QPixmap mPicture;
+    SvgPicture mSource;
+    mutable QImage mPicture; // at the size last drawn
 };

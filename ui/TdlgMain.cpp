@@ -132,7 +132,7 @@ void TdlgMain::createWorkingPanel()
                           QStringLiteral("mxContainer2"), {304, 62, 222, 266});
     connect(mxContainer2, &DetailsBox::backgroundClicked, this, &TdlgMain::FormCreate);
 
-    Image1 = placed(new LogoImage(kPictures + QStringLiteral("logo.jpg"), AdvSmoothPanel1),
+    Image1 = placed(new LogoImage(kPictures + QStringLiteral("logo.svg"), AdvSmoothPanel1),
                     QStringLiteral("Image1"), kLogoPlace);
     Image1->setAccessibleName(QStringLiteral("Lurivex web site"));
     connect(Image1, &QAbstractButton::clicked, this, &TdlgMain::Image1Click);
