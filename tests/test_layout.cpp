@@ -85,7 +85,12 @@ private slots:
     {
         QCOMPARE(mWindow->objectName(), QStringLiteral("dlgMain"));
         QCOMPARE(mWindow->size(), QSize(552, 630));
-        QVERIFY(mWindow->windowFlags() & Qt::FramelessWindowHint);
+        // No system caption, yet the system menu and minimising that the taskbar uses.
+        const Qt::WindowFlags flags = mWindow->windowFlags();
+        QVERIFY(flags & Qt::FramelessWindowHint);
+        QVERIFY(flags & Qt::WindowSystemMenuHint);
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
         QCOMPARE(QFontInfo(mWindow->font()).family(), QStringLiteral("Tahoma"));
         QCOMPARE(mWindow->font().pointSize(), 8);
         const QScreen *screen = QGuiApplication::primaryScreen();

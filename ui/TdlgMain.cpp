@@ -33,8 +33,13 @@ constexpr QRect kStatusBarPlace{0, TdlgMain::kClientSize.height() - StatusBar::k
                                 TdlgMain::kClientSize.width(), StatusBar::kHeight};
 } // namespace
 
+// Frameless: the ribbon's caption line stands in for the system's caption. Still the
+// desktop's own ways of minimising and restoring it work: the taskbar, the system menu
+// (Alt+Space); it offers no maximise.
 TdlgMain::TdlgMain(WindowCalls calls, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), mCalls(std::move(calls))
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint),
+      mCalls(std::move(calls))
 {
     setUpFrame();
     createStylers();
