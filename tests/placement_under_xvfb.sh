@@ -53,11 +53,13 @@ done <<'CASES'
 1366x768  1.25 -                 338 0   690 768
 # 1920 by 1080 at 175 %: 1103 pixels high, 13 (23) given up.
 1920x1080 1.75 -                 477 0   966 1080
-# The same under a 40-pixel top panel and a bottom one: the list gives up as much as it
-# can (32 pixels, 40 of the screen's) and the window stands just below the top panel.
-1366x768  1.25 0,40,1366,700     338 40  690 748
-# A netbook with a bottom panel: as low as the window goes, at the top.
-1024x600  1    0,0,1024,572      236 0   552 598
+# The same under a 40-pixel top panel and a bottom one (560 pixels of 614): the list gives
+# up 70 pixels (the logo is smaller), and the window fits just below the top panel.
+1366x768  1.25 0,40,1366,700     338 40  690 700
+# A netbook with a bottom panel: 58 pixels given up, and it fits.
+1024x600  1    0,0,1024,572      236 0   552 572
+# Lower than the window goes (92 pixels given up): at the top of the work area.
+1024x600  1.25 0,28,1024,544     167 28  690 673
 # A 1024 by 600 screen with no panel: 30 pixels given up, and it fits.
 1024x600  1    0,0,1024,600      236 0   552 600
 # A left dock beside a window that fits: moved right of it, kept centred vertically.

@@ -133,24 +133,39 @@ private slots:
 
     // On a screen lower than the window the list gives up height, the panel and the
     // window with it; the status bar keeps to the window's foot and the logo to the
-    // panel's; nothing else moves. Heights are the screens' in logical pixels.
+    // panel's, smaller only where it would reach the details box; nothing else moves.
+    // Heights are the screens' in logical pixels.
     void windowFitsALowerScreen_data()
     {
         QTest::addColumn<QRect>("available");
         QTest::addColumn<int>("givenUp");
-        QTest::newRow("1920 by 1080: its own size") << QRect(0, 0, 1920, 1080) << 0;
-        QTest::newRow("exactly as high as the window") << QRect(0, 0, 1024, 630) << 0;
-        QTest::newRow("1366 by 768 at 125 %") << QRect(0, 0, 1093, 614) << 16;
-        QTest::newRow("1920 by 1080 at 175 %") << QRect(0, 0, 1097, 617) << 13;
-        QTest::newRow("1024 by 600, under a top panel") << QRect(0, 22, 1024, 578) << 32;
-        QTest::newRow("1024 by 768 at 125 %") << QRect(0, 0, 819, 614) << 16;
-        QTest::newRow("a bottom panel at 125 %") << QRect(0, 0, 819, 600) << 30;
-        QTest::newRow("a netbook: as low as the logo allows") << QRect(0, 0, 1024, 572) << 32;
+        QTest::addColumn<QRect>("logo");
+        QTest::newRow("1920 by 1080: its own size")
+            << QRect(0, 0, 1920, 1080) << 0 << QRect(326, 364, 179, 100);
+        QTest::newRow("exactly as high as the window")
+            << QRect(0, 0, 1024, 630) << 0 << QRect(326, 364, 179, 100);
+        QTest::newRow("1366 by 768 at 125 %")
+            << QRect(0, 0, 1093, 614) << 16 << QRect(326, 348, 179, 100);
+        QTest::newRow("1920 by 1080 at 175 %")
+            << QRect(0, 0, 1097, 617) << 13 << QRect(326, 351, 179, 100);
+        QTest::newRow("1024 by 768 at 125 %, a bottom panel")
+            << QRect(0, 0, 819, 600) << 30 << QRect(326, 334, 179, 100);
+        QTest::newRow("the logo just clear of the details box")
+            << QRect(0, 0, 819, 598) << 32 << QRect(326, 332, 179, 100);
+        QTest::newRow("1366 by 768 at 125 % above a 40-pixel taskbar")
+            << QRect(0, 0, 1093, 582) << 48 << QRect(340, 332, 150, 84);
+        QTest::newRow("1920 by 1080 at 175 % above a 48-pixel taskbar")
+            << QRect(0, 0, 1097, 589) << 41 << QRect(334, 332, 162, 91);
+        QTest::newRow("a netbook under a top panel")
+            << QRect(0, 22, 1024, 550) << 80 << QRect(369, 332, 93, 52);
+        QTest::newRow("lower than the window goes: as low as it goes")
+            << QRect(0, 0, 800, 480) << 92 << QRect(380, 332, 71, 40);
     }
     void windowFitsALowerScreen()
     {
         QFETCH(QRect, available);
         QFETCH(int, givenUp);
+        QFETCH(QRect, logo);
         const QScreen *screen = QGuiApplication::primaryScreen();
         // Every named control's place, but the list's own parts (its viewport follows it).
         const auto places = [this] {
@@ -176,7 +191,7 @@ private slots:
         QCOMPARE(after.take("ListBox1"), QRect(20, 62, 238, 402 - givenUp));
         QCOMPARE(after.take("AdvSmoothPanel1"), QRect(0, 133, 552, 478 - givenUp));
         QCOMPARE(after.take("AdvOfficeStatusBar1"), QRect(0, height - 19, 552, 19));
-        QCOMPARE(after.take("Image1"), QRect(326, 364 - givenUp, 179, 100));
+        QCOMPARE(after.take("Image1"), logo);
         for (auto place = after.cbegin(); place != after.cend(); ++place)
             QCOMPARE(place.value(), before.value(place.key()));
         QCOMPARE(fitted, QSize(552, height));

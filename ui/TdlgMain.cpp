@@ -31,6 +31,10 @@ constexpr QRect kListPlace{20, 62, 238, 402};
 constexpr QRect kLogoPlace{326, 364, 179, 100};
 constexpr QRect kStatusBarPlace{0, TdlgMain::kClientSize.height() - StatusBar::kHeight,
                                 TdlgMain::kClientSize.width(), StatusBar::kHeight};
+// The logo's highest top: 4 pixels below the details box (62 + 266).
+constexpr int kLogoHighest = 332;
+static_assert(kLogoPlace.bottom() + 1 - TdlgMain::kMostGivenUp - kLogoHighest ==
+              TdlgMain::kSmallestLogoHeight);
 } // namespace
 
 // Frameless: the ribbon's caption line stands in for the system's caption. Still the
@@ -216,15 +220,20 @@ void TdlgMain::fitTo(const QRect &screen, const QRect &available)
     const auto shortened = [givenUp](QWidget *widget, QRect place) {
         widget->setGeometry(place.adjusted(0, 0, 0, -givenUp));
     };
-    const auto raised = [givenUp](QWidget *widget, QRect place) {
-        widget->setGeometry(place.translated(0, -givenUp));
-    };
     setFixedSize(kClientSize - QSize(0, givenUp));
     shortened(AdvSmoothPanel1, kPanelPlace);
     shortened(ListBox1, kListPlace);
-    raised(Image1, kLogoPlace);
-    raised(AdvOfficeStatusBar1, kStatusBarPlace);
+    Image1->setGeometry(logoPlace(givenUp));
+    AdvOfficeStatusBar1->setGeometry(kStatusBarPlace.translated(0, -givenUp));
     move(placement(screen, available, size()));
+}
+
+QRect TdlgMain::logoPlace(int givenUp)
+{
+    const int foot = kLogoPlace.bottom() + 1 - givenUp;
+    const int height = std::min(kLogoPlace.height(), foot - kLogoHighest);
+    const int width = kLogoPlace.width() * height / kLogoPlace.height();
+    return {kLogoPlace.x() + (kLogoPlace.width() - width) / 2, foot - height, width, height};
 }
 
 QPoint TdlgMain::placement(const QRect &screen, const QRect &available, QSize size)

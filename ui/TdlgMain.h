@@ -48,15 +48,21 @@ public:
     // fit, its top-left corner stays in that area.
     static QPoint placement(const QRect &screen, const QRect &available, QSize size);
     // How many pixels the process list gives up where the available area is lower than
-    // the window: as many as the window is too tall, at most kMostGivenUp, where the logo,
-    // which keeps its place above the panel's foot, comes up to the details box.
+    // the window: as many as the window is too tall, at most kMostGivenUp (the logo is
+    // then kSmallestLogoHeight high; the list still shows 23 rows).
     static int heightGivenUp(const QRect &available);
-    static constexpr int kMostGivenUp = 32;
+    static constexpr int kSmallestLogoHeight = 40;
+    static constexpr int kMostGivenUp = 92;
+    // The logo's place in the working panel when the list has given up givenUp pixels:
+    // level with the list's foot; where it would come nearer the details box than 4
+    // pixels, lower by as much as it lacks, and as much narrower, centred where it was.
+    static QRect logoPlace(int givenUp);
 
     // Fits the window into the available area of a screen and places it there: where
     // the area is lower than the window, the process list gives up height (see
     // heightGivenUp), the working panel and the window with it; the status bar stays at
-    // the window's foot and the logo at the panel's, every other control at its place.
+    // the window's foot and the logo at the panel's (see logoPlace), every other
+    // control at its place.
     void fitTo(const QRect &screen, const QRect &available);
 
     // Rebuilds the list from a new snapshot. A failure raised while the rows are made
