@@ -52,7 +52,9 @@ const QImage &LogoImage::pictureAt(QSize pixels, qreal scale) const
         painter.setRenderHint(QPainter::Antialiasing);
         renderer->render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
         painter.end();
-        mPicture = transparentPicture(std::move(rendered));
+        // Kept in the form the painter draws without converting it each time.
+        mPicture = transparentPicture(std::move(rendered))
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         // Drawn pixel for pixel, not resampled to the fraction of a pixel the logo's
         // size may take at the scale.
         mPicture.setDevicePixelRatio(scale);
