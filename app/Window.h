@@ -17,7 +17,9 @@ int startWindow(const char *program);
 
 #if defined(_WIN32)
 // Marks the shown main window an application window (WS_EX_APPWINDOW), which it is: it
-// has its own taskbar button. UI Automation reads a window's control type from the
+// has its own taskbar button; and keeps in its system menu (WS_SYSMENU, from the window's
+// system-menu hint, as WS_MINIMIZEBOX from its minimise hint) only what the window does:
+// Restore, Move, Minimize, Close. UI Automation reads a window's control type from the
 // system's proxy for it where Qt's answer is of a type it does not take (Qt 6.8 answers
 // with an int VARIANT for a top-level window), and that proxy takes a frameless window
 // for a pane unless it is marked so.

@@ -75,6 +75,12 @@ void markApplicationWindow(QWidget &window)
     const auto handle = reinterpret_cast<HWND>(window.winId());
     ::SetWindowLongPtrW(handle, GWL_EXSTYLE,
                         ::GetWindowLongPtrW(handle, GWL_EXSTYLE) | WS_EX_APPWINDOW);
+    // The system menu of a window of one size that is never maximised: Restore, Move,
+    // Minimize and Close. Qt enables Size in it whatever the window's size policy.
+    if (HMENU menu = ::GetSystemMenu(handle, FALSE)) {
+        ::DeleteMenu(menu, SC_SIZE, MF_BYCOMMAND);
+        ::DeleteMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND);
+    }
 }
 
 // Under Wine, or where the system has no Tahoma, the window draws with the copy it

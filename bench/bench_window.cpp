@@ -250,6 +250,9 @@ int main(int argc, char **argv)
     zembrot::prepareApplication(application);
     {
         TdlgMain window;
+        // At its own size, as on a screen of 1080 lines: the offscreen screen is lower.
+        const QRect fullHd(0, 0, 1920, 1080);
+        window.fitTo(fullHd, fullHd);
         window.show();
         if (!QTest::qWaitForWindowExposed(&window)) {
             std::fprintf(stderr, "the window was not shown\n");

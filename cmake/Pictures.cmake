@@ -4,9 +4,8 @@
 # to the current source folder. Where the toolkit draws SVG itself, the files go in as
 # they stand. Where it cannot (ZEMBROT_PICTURE_RENDERINGS, the Windows build), each SVG
 # file goes in as PNG renderings at ZEMBROT_PICTURE_SCALES, drawn at build time by the
-# host's zembrot-render (ZEMBROT_RENDER_COMMAND), named "<file>.<percent>.png"; each
-# JPEG file goes in as a PNG of its pixels under its own name; the other files as they
-# stand.
+# host's zembrot-render (ZEMBROT_RENDER_COMMAND), named "<file>.<percent>.png"; the
+# other files as they stand.
 set(ZEMBROT_PICTURE_SCALES 100 125 150 175 200 250 300 CACHE STRING
     "Scales, in percent, at which SVG pictures are rendered where the toolkit draws no SVG")
 
@@ -20,21 +19,6 @@ function(zembrot_add_pictures target name)
     list(JOIN ZEMBROT_PICTURE_SCALES "," scales)
     set(files)
     foreach(file IN LISTS arg_FILES)
-        if(file MATCHES "\\.jpe?g$")
-            # The same pixels as PNG, under the file's own name: the program reads a
-            # picture by its content, and so carries no JPEG reader.
-            set(converted ${out}/${file})
-            get_filename_component(folder ${converted} DIRECTORY)
-            add_custom_command(OUTPUT ${converted}
-                COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-                COMMAND ${ZEMBROT_RENDER_COMMAND} png ${converted} ${CMAKE_CURRENT_SOURCE_DIR}/${file}
-                DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${file} ${ZEMBROT_RENDER_COMMAND}
-                COMMENT "Converting ${file} to PNG"
-                VERBATIM)
-            set_source_files_properties(${converted} PROPERTIES QT_RESOURCE_ALIAS ${file})
-            list(APPEND files ${converted})
-            continue()
-        endif()
         if(NOT file MATCHES "\\.svg$")
             set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${file})
             list(APPEND files ${CMAKE_CURRENT_SOURCE_DIR}/${file})

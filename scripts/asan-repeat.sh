@@ -25,9 +25,11 @@ mkdir -p "$out"
 . scripts/busy-loops.sh
 startBusyLoops "$loops"
 
-# The asan preset's test environment, with every frame of an allocation kept.
+# The asan preset's test environment, with every frame of an allocation kept, and the
+# tests' own offscreen screen (tests/CMakeLists.txt).
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0:fast_unwind_on_malloc=0:malloc_context_size=64"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" QT_QPA_PLATFORM=offscreen QTEST_DISABLE_STACK_DUMP=1
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" QTEST_DISABLE_STACK_DUMP=1
+export QT_QPA_PLATFORM="offscreen:configfile=$PWD/tests/data/offscreen-screen.json"
 declare -A failures
 start=$(date +%s)
 for ((run = 1; run <= runs; ++run)); do

@@ -23,7 +23,8 @@ case "$arch" in
         winedlls=i386-linux-gnu/wine/i386-windows ;;
     *) echo "usage: $0 [x86_64|i686]" >&2; exit 2 ;;
 esac
-bash scripts/deps.sh "$compilers" nsis zip
+# fonts-dejavu-core: the face the pictures' renderings draw the logo's lettering in.
+bash scripts/deps.sh "$compilers" nsis zip fonts-dejavu-core
 werror="${CI:+ON}"
 step() { echo "== windows build ($arch): $* ($(date +%T))"; }
 

@@ -96,7 +96,9 @@ clash=$(printf '%s\n' "${files[@]}" "${dirs[@]}" | sort -f | uniq -di)
 [ -z "$clash" ] || die "names that differ only in case, one file on Windows: $clash"
 
 # files.nsh: each folder's files after the SetOutPath that makes it. unfiles.nsh: the
-# same files, then the folders deepest first, removed only when left empty.
+# same files; unfolders.nsh: the folders deepest first, removed only when left empty
+# (the uninstaller removes them only once every file has gone).
+: >"$work/unfolders.nsh"
 outpath=unset
 bytes=0
 for rel in "${files[@]}"; do
@@ -111,7 +113,7 @@ for rel in "${files[@]}"; do
     bytes=$((bytes + $(stat -c %s "$stage/$rel")))
 done
 for ((i = ${#dirs[@]} - 1; i >= 0; i--)); do
-    echo "RMDir $(installed "${dirs[i]}")" >>"$work/unfiles.nsh"
+    echo "RMDir $(installed "${dirs[i]}")" >>"$work/unfolders.nsh"
 done
 echo "!define ZEMBROT_FILES_KB $(((bytes + 1023) / 1024))" >"$work/size.nsh"
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Where the whole program opens its window on an X server, for a table of screens,
 # scale factors and desktop panels (the work area a desktop publishes on the root
-# window): centred where it fits, and never with its caption line, the only handle of
-# the frameless window, above or left of the work area.
+# window): centred where it fits, lower where the work area is lower (the process list
+# gives up height), and never with its caption line, the only handle of the frameless
+# window, above or left of the work area.
 #
 #   placement_under_xvfb.sh <path of zembrot>
 set -euo pipefail
@@ -47,12 +48,20 @@ while read -r screen scale area x y w h; do
 done <<'CASES'
 # Fits: centred on the screen.
 1920x1080 1    -                 684 225 552 630
-# A small screen at 125 %: too tall (788 of 768 pixels); the caption line at the top.
-1366x768  1.25 -                 338 0   690 788
-# The same under a 40-pixel top panel and a bottom one: just below the top panel.
-1366x768  1.25 0,40,1366,700     338 40  690 788
-# A netbook with a bottom panel: too tall, at the top.
-1024x600  1    0,0,1024,572      236 0   552 630
+# A small screen at 125 %: 788 of 768 pixels high, so the list gives up 16 pixels
+# (20 of the screen's) and the window fits, caption line to status bar.
+1366x768  1.25 -                 338 0   690 768
+# 1920 by 1080 at 175 %: 1103 pixels high, 13 (23) given up.
+1920x1080 1.75 -                 477 0   966 1080
+# The same under a 40-pixel top panel and a bottom one (560 pixels of 614): the list gives
+# up 70 pixels (the logo is smaller), and the window fits just below the top panel.
+1366x768  1.25 0,40,1366,700     338 40  690 700
+# A netbook with a bottom panel: 58 pixels given up, and it fits.
+1024x600  1    0,0,1024,572      236 0   552 572
+# Lower than the window goes (92 pixels given up): at the top of the work area.
+1024x600  1.25 0,28,1024,544     167 28  690 673
+# A 1024 by 600 screen with no panel: 30 pixels given up, and it fits.
+1024x600  1    0,0,1024,600      236 0   552 600
 # A left dock beside a window that fits: moved right of it, kept centred vertically.
 1024x768  1    300,0,724,768     300 69  552 630
 CASES

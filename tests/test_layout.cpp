@@ -5,6 +5,7 @@
 #include "GlowButton.h"
 #include "LogoImage.h"
 #include "OfficeHint.h"
+#include "PictureRenderer.h"
 #include "QuietExit.h"
 #include "StatusBar.h"
 #include "StyledPanel.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 
@@ -29,6 +31,20 @@ double inkOf(const QImage &image)
         for (int x = 0; x < image.width(); ++x)
             ink += qAbs(background - qGray(image.pixel(x, y)));
     return ink;
+}
+
+// The sum of the squared steps between neighbouring pixels' grey: sharper edges, more.
+double edgeEnergy(const QImage &image)
+{
+    double energy = 0;
+    for (int y = 0; y + 1 < image.height(); ++y)
+        for (int x = 0; x + 1 < image.width(); ++x) {
+            const int here = qGray(image.pixel(x, y));
+            const int right = qGray(image.pixel(x + 1, y)) - here;
+            const int below = qGray(image.pixel(x, y + 1)) - here;
+            energy += right * right + below * below;
+        }
+    return energy;
 }
 
 // The rectangle a label's text takes, laid out as the label lays it out.
@@ -69,7 +85,12 @@ private slots:
     {
         QCOMPARE(mWindow->objectName(), QStringLiteral("dlgMain"));
         QCOMPARE(mWindow->size(), QSize(552, 630));
-        QVERIFY(mWindow->windowFlags() & Qt::FramelessWindowHint);
+        // No system caption, yet the system menu and minimising that the taskbar uses.
+        const Qt::WindowFlags flags = mWindow->windowFlags();
+        QVERIFY(flags & Qt::FramelessWindowHint);
+        QVERIFY(flags & Qt::WindowSystemMenuHint);
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
         QCOMPARE(QFontInfo(mWindow->font()).family(), QStringLiteral("Tahoma"));
         QCOMPARE(mWindow->font().pixelSize(), 11);
         const QScreen *screen = QGuiApplication::primaryScreen();
@@ -108,6 +129,74 @@ private slots:
         const QPoint placed = TdlgMain::placement(screen, available, TdlgMain::kClientSize);
         QCOMPARE(placed, expected);
         QVERIFY(available.contains(placed));
+    }
+
+    // On a screen lower than the window the list gives up height, the panel and the
+    // window with it; the status bar keeps to the window's foot and the logo to the
+    // panel's, smaller only where it would reach the details box; nothing else moves.
+    // Heights are the screens' in logical pixels.
+    void windowFitsALowerScreen_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<int>("givenUp");
+        QTest::addColumn<QRect>("logo");
+        QTest::newRow("1920 by 1080: its own size")
+            << QRect(0, 0, 1920, 1080) << 0 << QRect(326, 364, 179, 100);
+        QTest::newRow("exactly as high as the window")
+            << QRect(0, 0, 1024, 630) << 0 << QRect(326, 364, 179, 100);
+        QTest::newRow("1366 by 768 at 125 %")
+            << QRect(0, 0, 1093, 614) << 16 << QRect(326, 348, 179, 100);
+        QTest::newRow("1920 by 1080 at 175 %")
+            << QRect(0, 0, 1097, 617) << 13 << QRect(326, 351, 179, 100);
+        QTest::newRow("1024 by 768 at 125 %, a bottom panel")
+            << QRect(0, 0, 819, 600) << 30 << QRect(326, 334, 179, 100);
+        QTest::newRow("the logo just clear of the details box")
+            << QRect(0, 0, 819, 598) << 32 << QRect(326, 332, 179, 100);
+        QTest::newRow("1366 by 768 at 125 % above a 40-pixel taskbar")
+            << QRect(0, 0, 1093, 582) << 48 << QRect(340, 332, 150, 84);
+        QTest::newRow("1920 by 1080 at 175 % above a 48-pixel taskbar")
+            << QRect(0, 0, 1097, 589) << 41 << QRect(334, 332, 162, 91);
+        QTest::newRow("a netbook under a top panel")
+            << QRect(0, 22, 1024, 550) << 80 << QRect(369, 332, 93, 52);
+        QTest::newRow("lower than the window goes: as low as it goes")
+            << QRect(0, 0, 800, 480) << 92 << QRect(380, 332, 71, 40);
+    }
+    void windowFitsALowerScreen()
+    {
+        QFETCH(QRect, available);
+        QFETCH(int, givenUp);
+        QFETCH(QRect, logo);
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        // Every named control's place, but the list's own parts (its viewport follows it).
+        const auto places = [this] {
+            QHash<QString, QRect> all;
+            const QWidget *list = child("ListBox1");
+            for (const QWidget *widget : mWindow->findChildren<QWidget *>())
+                if (!widget->objectName().isEmpty() && !widget->isWindow() &&
+                    (widget == list || !list->isAncestorOf(widget)))
+                    all.insert(widget->objectName(), widget->geometry());
+            return all;
+        };
+        const QHash<QString, QRect> before = places();
+        QCOMPARE(TdlgMain::heightGivenUp(available), givenUp);
+        mWindow->fitTo(available, available);
+        QHash<QString, QRect> after = places();
+        const QSize fitted = mWindow->size();
+        const QPoint at = mWindow->pos();
+        mWindow->fitTo(screen->geometry(), screen->availableGeometry());
+        QCOMPARE(places(), before);
+        QCOMPARE(mWindow->size(), TdlgMain::kClientSize);
+
+        const int height = 630 - givenUp;
+        QCOMPARE(after.take("ListBox1"), QRect(20, 62, 238, 402 - givenUp));
+        QCOMPARE(after.take("AdvSmoothPanel1"), QRect(0, 133, 552, 478 - givenUp));
+        QCOMPARE(after.take("AdvOfficeStatusBar1"), QRect(0, height - 19, 552, 19));
+        QCOMPARE(after.take("Image1"), logo);
+        for (auto place = after.cbegin(); place != after.cend(); ++place)
+            QCOMPARE(place.value(), before.value(place.key()));
+        QCOMPARE(fitted, QSize(552, height));
+        if (givenUp < TdlgMain::kMostGivenUp)
+            QVERIFY(available.contains(QRect(at, fitted)));
     }
 
     void controlsStandAtTheirPlaces_data()
@@ -422,6 +511,43 @@ private slots:
         // The panel's light blue, not the picture's white.
         QVERIFY2(corner.blue() - corner.red() > 10, qPrintable(corner.name()));
         QVERIFY(qobject_cast<LogoImage *>(logo)->hasPicture());
+    }
+
+    // At every scale the logo is as crisp as its picture drawn at that size: a picture
+    // drawn small and scaled up keeps about half its edges' energy at 200 %.
+    void logoIsDrawnAtTheScreensScale_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("150 %") << 1.5;
+        QTest::newRow("175 %") << 1.75;
+        QTest::newRow("200 %") << 2.0;
+    }
+    void logoIsDrawnAtTheScreensScale()
+    {
+        QFETCH(qreal, scale);
+        QWidget *logo = child("Image1");
+        const QSize pixels = (QSizeF(logo->size()) * scale).toSize();
+        const auto onWhite = [&](const auto &draw) {
+            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            image.setDevicePixelRatio(scale);
+            QPainter painter(&image);
+            draw(painter);
+            painter.end();
+            return image;
+        };
+        const QImage drawn = onWhite([&](QPainter &painter) {
+            logo->render(&painter, {}, {}, QWidget::RenderFlags());
+        });
+        PictureRenderer picture{QStringLiteral(":/zembrot/pictures/logo.svg")};
+        QVERIFY(picture.isValid());
+        const QImage expected = onWhite([&](QPainter &painter) {
+            picture.render(&painter, QRectF(QPointF(), QSizeF(logo->size())));
+        });
+        const double ratio = edgeEnergy(drawn) / edgeEnergy(expected);
+        qInfo("the logo's edges at %.0f %%: %.2f of its picture's", scale * 100, ratio);
+        QVERIFY2(ratio > 0.9, qPrintable(QString::number(ratio)));
     }
 
     void tabOrderRunsFromTheListThroughTheButtons()

@@ -76,16 +76,9 @@ TEST(Resources, GreyedKillPictureHasNoColour)
 
 TEST(Resources, LogoIsThePictureTheWindowLaysOut)
 {
-    QImageReader reader(":/zembrot/pictures/logo.jpg");
-#if defined(_WIN32)
-    // The Windows program carries the JPEG's pixels as PNG, and no JPEG reader.
-    EXPECT_EQ(reader.format(), "png");
-#else
-    EXPECT_EQ(reader.format(), "jpeg");
-#endif
-    const QImage logo = reader.read();
-    ASSERT_FALSE(logo.isNull()) << reader.errorString().toStdString();
-    EXPECT_EQ(logo.size(), QSize(179, 100));
+    PictureRenderer logo{QString(":/zembrot/pictures/logo.svg")};
+    ASSERT_TRUE(logo.isValid());
+    EXPECT_EQ(logo.defaultSize(), QSize(179, 100));
 }
 
 TEST(Resources, IconComesInSixSizesWithAlpha)

@@ -391,7 +391,7 @@ private slots:
         QTest::addColumn<bool>("drawn");
         QTest::newRow("a picture") << QStringLiteral(":/zembrot/pictures/kill.svg") << true;
         QTest::newRow("no such file") << QStringLiteral(":/zembrot/pictures/none.svg") << false;
-        QTest::newRow("not a picture") << QStringLiteral(":/zembrot/pictures/logo.jpg") << false;
+        QTest::newRow("not a picture") << QStringLiteral(":/zembrot/icons/zembrot-32.png") << false;
         QTest::newRow("no file") << QString() << false;
     }
 

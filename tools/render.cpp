@@ -1,12 +1,9 @@
 // Build tool: draws the program's SVG pictures into PNG files at the scales a screen may
-// ask for, for a toolkit without an SVG renderer; turns a picture of another format into
-// a PNG of the same pixels, for a toolkit without that format's reader; and packs the
-// application icon's PNG sizes into one Windows icon file.
+// ask for, for a toolkit without an SVG renderer, and packs the application icon's PNG
+// sizes into one Windows icon file.
 //
 //   zembrot-render pictures <out-dir> <percent,...> <picture.svg>...
 //       writes <out-dir>/<picture.svg>.<percent>.png for each picture and scale
-//   zembrot-render png <out.png> <picture>
-//       writes the picture's pixels as PNG
 //   zembrot-render icon <out.ico> <image.png>...
 //       writes the images, in that order, as one icon of 32-bit colour entries
 
@@ -60,16 +57,6 @@ int renderPictures(const QString &outDir, const QStringList &percents, const QSt
                 return fail("cannot write", out);
         }
     }
-    return 0;
-}
-
-int convertToPng(const QString &outFile, const QString &file)
-{
-    const QImage image(file);
-    if (image.isNull())
-        return fail("not a picture:", file);
-    if (!image.save(outFile, "PNG", kSmallestPng))
-        return fail("cannot write", outFile);
     return 0;
 }
 
@@ -148,10 +135,7 @@ int main(int argc, char *argv[])
         return renderPictures(args[1], args[2].split(QLatin1Char(',')), args.mid(3));
     if (args.size() >= 3 && args[0] == QLatin1String("icon"))
         return packIcon(args[1], args.mid(2));
-    if (args.size() == 3 && args[0] == QLatin1String("png"))
-        return convertToPng(args[1], args[2]);
     std::fprintf(stderr, "usage: zembrot-render pictures <out-dir> <percent,...> <picture.svg>...\n"
-                         "       zembrot-render png <out.png> <picture>\n"
                          "       zembrot-render icon <out.ico> <image.png>...\n");
     return 2;
 }

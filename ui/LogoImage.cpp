@@ -2,16 +2,17 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
-// How far a pixel may stray from the transparent colour and still count as it: a
-// JPEG's compression blurs a plain background by a few steps.
+// How far a pixel may stray from the transparent colour and still count as it: the
+// picture's edges are smoothed into its plain background by a few steps.
 constexpr int kTolerance = 24;
 
 // The picture drawn transparent: its bottom-left pixel's colour, as a picture with
 // transparency has it on Windows, lets the background through.
-QImage transparentPicture(const QString &file)
+QImage transparentPicture(QImage image)
 {
-    QImage image(file);
     if (image.isNull())
         return {};
     image = image.convertToFormat(QImage::Format_ARGB32);
@@ -31,7 +32,7 @@ QImage transparentPicture(const QString &file)
 } // namespace
 
 LogoImage::LogoImage(const QString &pictureFile, QWidget *parent)
-    : QAbstractButton(parent), mFile(pictureFile)
+    : QAbstractButton(parent), mSource(pictureFile)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
@@ -39,21 +40,37 @@ LogoImage::LogoImage(const QString &pictureFile, QWidget *parent)
 
 LogoImage::~LogoImage() = default;
 
-const QPixmap &LogoImage::picture() const
+const QImage &LogoImage::pictureAt(QSize pixels, qreal scale) const
 {
-    if (!mRead) {
-        mRead = true;
-        mPicture = QPixmap::fromImage(transparentPicture(mFile));
+    if (mPicture.size() == pixels && mPicture.devicePixelRatio() == scale)
+        return mPicture;
+    mPicture = {};
+    if (PictureRenderer *renderer = mSource.get(); renderer && !pixels.isEmpty()) {
+        QImage rendered(pixels, QImage::Format_ARGB32_Premultiplied);
+        rendered.fill(Qt::transparent);
+        QPainter painter(&rendered);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer->render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+        painter.end();
+        // Kept in the form the painter draws without converting it each time.
+        mPicture = transparentPicture(std::move(rendered))
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // Drawn pixel for pixel, not resampled to the fraction of a pixel the logo's
+        // size may take at the scale.
+        mPicture.setDevicePixelRatio(scale);
     }
     return mPicture;
 }
 
 void LogoImage::paintEvent(QPaintEvent *)
 {
-    const QPixmap &shown = picture();
-    if (shown.isNull())
-        return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(rect(), shown);
+    // The device pixels a logical one covers: the screen's scale, or that of the
+    // picture the logo is drawn into.
+    const QTransform &toDevice = painter.deviceTransform();
+    const qreal scale = std::hypot(toDevice.m11(), toDevice.m12());
+    const QSize pixels(int(std::lround(width() * scale)), int(std::lround(height() * scale)));
+    const QImage &shown = pictureAt(pixels, scale);
+    if (!shown.isNull())
+        painter.drawImage(QPointF(0, 0), shown);
 }

@@ -23,10 +23,27 @@
 
 namespace {
 const QString kPictures = QStringLiteral(":/zembrot/pictures/");
+
+// The places at the window's own size of what gives up height, or moves up, on a lower
+// screen.
+constexpr QRect kPanelPlace{0, 133, 552, 478};
+constexpr QRect kListPlace{20, 62, 238, 402};
+constexpr QRect kLogoPlace{326, 364, 179, 100};
+constexpr QRect kStatusBarPlace{0, TdlgMain::kClientSize.height() - StatusBar::kHeight,
+                                TdlgMain::kClientSize.width(), StatusBar::kHeight};
+// The logo's highest top: 4 pixels below the details box (62 + 266).
+constexpr int kLogoHighest = 332;
+static_assert(kLogoPlace.bottom() + 1 - TdlgMain::kMostGivenUp - kLogoHighest ==
+              TdlgMain::kSmallestLogoHeight);
 } // namespace
 
+// Frameless: the ribbon's caption line stands in for the system's caption. Still the
+// desktop's own ways of minimising and restoring it work: the taskbar, the system menu
+// (Alt+Space); it offers no maximise.
 TdlgMain::TdlgMain(WindowCalls calls, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), mCalls(std::move(calls))
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint),
+      mCalls(std::move(calls))
 {
     setUpFrame();
     createStylers();
@@ -39,6 +56,7 @@ TdlgMain::TdlgMain(WindowCalls calls, QWidget *parent)
     createKeyTips();
     createHints();
     orderTabs();
+    placeOnScreen();
     FormCreate();
 }
 
@@ -103,7 +121,7 @@ void TdlgMain::createWorkingPanel()
     AdvSmoothPanel1 =
         placed(new WorkingPanel(*AdvToolBarOfficeStyler1,
                                 QStringLiteral("Select and Nuke (Hard Close) a Process"), this),
-               QStringLiteral("AdvSmoothPanel1"), {0, 133, 552, 478});
+               QStringLiteral("AdvSmoothPanel1"), kPanelPlace);
 
     grownToText(placed(windowColourLabel(*AdvToolBarOfficeStyler1,
                                          QStringLiteral("Click a Process in this List\nto "
@@ -118,25 +136,24 @@ void TdlgMain::createWorkingPanel()
 
     mRows = new ProcessRows(this);
     ListBox1 = placed(new ProcessListBox(mRows, *AdvToolBarOfficeStyler1, AdvSmoothPanel1),
-                      QStringLiteral("ListBox1"), {20, 62, 238, 402});
+                      QStringLiteral("ListBox1"), kListPlace);
     connect(ListBox1, &ProcessListBox::rowSelected, this, &TdlgMain::ListBox1Click);
 
     mxContainer2 = placed(new DetailsBox(*AdvToolBarOfficeStyler1, AdvSmoothPanel1),
                           QStringLiteral("mxContainer2"), {304, 62, 222, 266});
     connect(mxContainer2, &DetailsBox::backgroundClicked, this, &TdlgMain::FormCreate);
 
-    Image1 = placed(new LogoImage(kPictures + QStringLiteral("logo.jpg"), AdvSmoothPanel1),
-                    QStringLiteral("Image1"), {326, 364, 179, 100});
+    Image1 = placed(new LogoImage(kPictures + QStringLiteral("logo.svg"), AdvSmoothPanel1),
+                    QStringLiteral("Image1"), kLogoPlace);
     Image1->setAccessibleName(QStringLiteral("Lurivex web site"));
     connect(Image1, &QAbstractButton::clicked, this, &TdlgMain::Image1Click);
 }
 
 void TdlgMain::createStatusBar()
 {
-    AdvOfficeStatusBar1 = placed(
-        new StatusBar(*AdvOfficeStatusBarOfficeStyler1, clockText, this),
-        QStringLiteral("AdvOfficeStatusBar1"),
-        {0, kClientSize.height() - StatusBar::kHeight, kClientSize.width(), StatusBar::kHeight});
+    AdvOfficeStatusBar1 =
+        placed(new StatusBar(*AdvOfficeStatusBarOfficeStyler1, clockText, this),
+               QStringLiteral("AdvOfficeStatusBar1"), kStatusBarPlace);
     AdvOfficeStatusBar1->showVersion(
         QStringLiteral("Version 2.0.1 - Jan 2010"), QStringLiteral("Statusbar"),
         QStringLiteral("The Office 2007 style statusbar appears here."));
@@ -186,8 +203,39 @@ void TdlgMain::setUpFrame()
     fonts::installTahoma();
     setFont(fonts::windowFont());
     setFixedSize(kClientSize);
+}
+
+void TdlgMain::placeOnScreen()
+{
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(placement(screen->geometry(), screen->availableGeometry(), size()));
+        fitTo(screen->geometry(), screen->availableGeometry());
+}
+
+int TdlgMain::heightGivenUp(const QRect &available)
+{
+    return std::clamp(kClientSize.height() - available.height(), 0, kMostGivenUp);
+}
+
+void TdlgMain::fitTo(const QRect &screen, const QRect &available)
+{
+    const int givenUp = heightGivenUp(available);
+    const auto shortened = [givenUp](QWidget *widget, QRect place) {
+        widget->setGeometry(place.adjusted(0, 0, 0, -givenUp));
+    };
+    setFixedSize(kClientSize - QSize(0, givenUp));
+    shortened(AdvSmoothPanel1, kPanelPlace);
+    shortened(ListBox1, kListPlace);
+    Image1->setGeometry(logoPlace(givenUp));
+    AdvOfficeStatusBar1->setGeometry(kStatusBarPlace.translated(0, -givenUp));
+    move(placement(screen, available, size()));
+}
+
+QRect TdlgMain::logoPlace(int givenUp)
+{
+    const int foot = kLogoPlace.bottom() + 1 - givenUp;
+    const int height = std::min(kLogoPlace.height(), foot - kLogoHighest);
+    const int width = kLogoPlace.width() * height / kLogoPlace.height();
+    return {kLogoPlace.x() + (kLogoPlace.width() - width) / 2, foot - height, width, height};
 }
 
 QPoint TdlgMain::placement(const QRect &screen, const QRect &available, QSize size)

@@ -4,7 +4,8 @@
 // commands that tie them to the process model.
 //
 // Frameless (the ribbon's caption area stands in for the system caption), 552 by 630
-// logical pixels, centred on the primary screen within its available area. Showing it
+// logical pixels (lower where the screen's available area is, see fitTo), centred on
+// the primary screen within its available area. Showing it
 // the first time fills the process list. Every control carries its object name
 // (ListBox1, gbtnKillProcess, TheProcID, ...) and an accessible name.
 
@@ -46,6 +47,23 @@ public:
     // the screen's available area (the part panels and docks leave); where it does not
     // fit, its top-left corner stays in that area.
     static QPoint placement(const QRect &screen, const QRect &available, QSize size);
+    // How many pixels the process list gives up where the available area is lower than
+    // the window: as many as the window is too tall, at most kMostGivenUp (the logo is
+    // then kSmallestLogoHeight high; the list still shows 23 rows).
+    static int heightGivenUp(const QRect &available);
+    static constexpr int kSmallestLogoHeight = 40;
+    static constexpr int kMostGivenUp = 92;
+    // The logo's place in the working panel when the list has given up givenUp pixels:
+    // level with the list's foot; where it would come nearer the details box than 4
+    // pixels, lower by as much as it lacks, and as much narrower, centred where it was.
+    static QRect logoPlace(int givenUp);
+
+    // Fits the window into the available area of a screen and places it there: where
+    // the area is lower than the window, the process list gives up height (see
+    // heightGivenUp), the working panel and the window with it; the status bar stays at
+    // the window's foot and the logo at the panel's (see logoPlace), every other
+    // control at its place.
+    void fitTo(const QRect &screen, const QRect &available);
 
     // Rebuilds the list from a new snapshot. A failure raised while the rows are made
     // is reported with stored text 3; the rows made before it stay. Afterwards no row
@@ -91,6 +109,7 @@ private:
     void createKeyTips();
     void createHints();
     void orderTabs();
+    void placeOnScreen();
     // A kill the system refused, or of a process already gone, is told in an office
     // hint by the Kill button; nothing else changes, and an ended process shows only in
     // the refreshed list.

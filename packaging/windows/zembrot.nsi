@@ -4,8 +4,8 @@
 ;   ZEMBROT_COMPANY      the maker's name, as the program's version block has it
 ;   ZEMBROT_GENERATED    a folder holding the lists made from the deploy folder:
 ;                          files.nsh    SetOutPath and File lines for every file
-;                          unfiles.nsh  a Delete line for each of them, then an RMDir
-;                                       for each subfolder, deepest first
+;                          unfiles.nsh  a Delete line for each of them
+;                          unfolders.nsh an RMDir line for each subfolder, deepest first
 ;                          size.nsh     ZEMBROT_FILES_KB, the files' size in KiB
 ;   ZEMBROT_OUTFILE      the setup program to write
 ;   ZEMBROT_BITS         64 or 32, as zembrot.exe is built: the setup program is the
@@ -15,6 +15,12 @@
 ;   ZEMBROT_ICON         (optional) the program's .ico, for the setup and uninstaller
 ; The uninstaller removes only what these lists name, so files a user put in the
 ; program's folder stay, and so does the folder with them.
+;
+; Neither the setup program nor the uninstaller changes anything while a zembrot.exe of
+; the installation runs (Windows cannot replace or remove a running program's file):
+; they ask the user to close it (Retry, Cancel); Cancel, or a silent run, which cannot
+; ask, ends them with status 2 and the installation as it was. An uninstall that leaves
+; a file it installed says so and ends with status 2, its Add/Remove entry kept.
 
 !macro Required NAME
   !ifndef ${NAME}
@@ -43,6 +49,8 @@
   !error "ZEMBROT_BITS is 64 or 32"
 !endif
 SetCompressor /SOLID lzma
+; A file that cannot be written stops the install (Retry, Cancel); it is never skipped.
+AllowSkipFiles off
 RequestExecutionLevel admin
 ManifestDPIAware true
 ManifestSupportedOS all
@@ -105,8 +113,85 @@ Function un.onInit
   !insertmacro MachineWide
 FunctionEnd
 
+; Whether a process runs from the program file whose full path is on the stack: leaves
+; 1 or 0 there. Every process the setup program may ask is asked for its file's path
+; (PROCESS_QUERY_LIMITED_INFORMATION); paths compare letter case ignored, as Windows's.
+!macro ProgramRunsFunction UN
+Function ${UN}ProgramRuns
+  Exch $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  Push $5
+  Push $6
+  Push $7
+  StrCpy $7 0
+  ; Room for 4096 process identifiers, more than a desktop runs.
+  System::Alloc 16384
+  Pop $1
+  System::Call "kernel32::K32EnumProcesses(p r1, i 16384, *i .r2) i .r3"
+  ${If} $3 <> 0
+    IntOp $2 $2 / 4
+    IntOp $2 $2 - 1
+    ${For} $3 0 $2
+      IntOp $4 $3 * 4
+      IntPtrOp $4 $1 + $4
+      System::Call "*$4(i .r4)"
+      System::Call "kernel32::OpenProcess(i 0x1000, i 0, i r4) p .r5"
+      ${If} $5 P<> 0
+        System::Call "kernel32::QueryFullProcessImageNameW(p r5, i 0, w .r6, *i ${NSIS_MAX_STRLEN}) i .r4"
+        System::Call "kernel32::CloseHandle(p r5)"
+        ${If} $4 <> 0
+        ${AndIf} $6 == $0
+          StrCpy $7 1
+          ${ExitFor}
+        ${EndIf}
+      ${EndIf}
+    ${Next}
+  ${EndIf}
+  System::Free $1
+  StrCpy $0 $7
+  Pop $7
+  Pop $6
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+!macroend
+!insertmacro ProgramRunsFunction ""
+!insertmacro ProgramRunsFunction "un."
+
+; While FOLDER's zembrot.exe runs, asks that it be closed: Retry looks again; Cancel, and
+; a silent run, end with status 2 before anything has changed.
+!macro CloseProgram UN FOLDER WHAT
+  ${Do}
+    Push "${FOLDER}\zembrot.exe"
+    Call ${UN}ProgramRuns
+    Pop $R9
+    ${If} $R9 == 0
+      ${ExitDo}
+    ${EndIf}
+    ${If} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Zembrot is running from ${FOLDER}.$\r$\n$\r$\nClose it, then click Retry. Cancel leaves Zembrot as it is, without ${WHAT}." /SD IDCANCEL IDCANCEL`
+      DetailPrint "Zembrot is running from ${FOLDER}: nothing changed."
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+  ${Loop}
+!macroend
+
 Section "Zembrot"
   SectionIn RO
+
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  !insertmacro CloseProgram "" "$INSTDIR" "installing"
+  ${If} $0 != ""
+  ${AndIf} $0 != $INSTDIR
+    !insertmacro CloseProgram "" "$0" "installing"
+  ${EndIf}
 
   ; An earlier install's own uninstaller removes its files first, so none that this
   ; version no longer ships is left behind where this uninstaller would not look.
@@ -145,8 +230,16 @@ Section "Zembrot"
 SectionEnd
 
 Section "Uninstall"
+  !insertmacro CloseProgram "un." "$INSTDIR" "uninstalling"
   Delete "$SMPROGRAMS\Zembrot.lnk"
+  ; Delete sets the error flag only for a file that is there and stays.
+  ClearErrors
   !include "${ZEMBROT_GENERATED}\unfiles.nsh"
+  ${If} ${Errors}
+    SetErrorLevel 2
+    Abort "Some of Zembrot's files in $INSTDIR could not be removed. Close what uses them and uninstall again."
+  ${EndIf}
+  !include "${ZEMBROT_GENERATED}\unfolders.nsh"
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"
   ; Last, so that an uninstall that stopped early can still be started again.

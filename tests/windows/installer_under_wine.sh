@@ -7,8 +7,9 @@
 # C:\Program Files (x86)\Zembrot for the 32-bit program's setup, -win32-) (the very
 # files of DEPLOY_DIR when given), the Start-menu shortcut and the Add/Remove Programs
 # entry; starts the installed program on an X server of its own and closes its window
-# (Alt+F4), which must end it with status 0; installs again over a folder holding a
-# file of the user's; uninstalls through the entry's QuietUninstallString, which must
+# (Alt+F4), which must end it with status 0; while it runs again, runs the setup program
+# and the uninstaller silently, which must both fail and change nothing; installs again
+# over a folder holding a file of the user's; uninstalls through the entry's QuietUninstallString, which must
 # leave the user's file and nothing of its own; then installs and uninstalls once more,
 # which must leave nothing at all. Ends only the processes it started, by identifier.
 set -uo pipefail
@@ -131,10 +132,13 @@ entry_complete() {
         { echo "EstimatedSize is $size KiB, the files take $kb KiB"; return 1; }
 }
 
-program_starts_and_closes() {
+start_program() {
     "$wine" "$exe_path" >"$work/program.log" 2>&1 &
     app=$!
     wait_for 600 shown Zembrot || { echo "no window titled Zembrot within 60 s"; return 1; }
+}
+
+close_program() {
     local wid
     wid=$(window_of Zembrot)
     xdotool windowfocus "$wid"
@@ -147,6 +151,43 @@ program_starts_and_closes() {
     wait "$app" || status=$?
     app=""
     [ "$status" -eq 0 ] || { echo "the program ended with status $status"; cat "$work/program.log"; return 1; }
+}
+
+program_starts_and_closes() { start_program && close_program; }
+
+# What an install is: every file's checksum, the shortcut, the entry.
+installation() {
+    (cd "$folder" && find . -type f -exec sha256sum {} + | sort)
+    [ ! -f "$shortcut" ] || echo "the shortcut"
+    entry
+}
+
+# The uninstaller run in place (_?=, as the setup program runs an earlier one), so that
+# its status is its own: Add/Remove Programs' copy in the temporary folder returns at
+# once. From a batch file, whose line cmd runs as written (the folder holds a space).
+uninstall_in_place() {
+    printf '"%s" /S _?=%s\r\nexit /b %%ERRORLEVEL%%\r\n' "$uninstaller_path" "${uninstaller_path%\\*}" \
+        >"$work/prefix/drive_c/uninstall-in-place.bat"
+    timeout 120 "$wine" cmd /c 'C:\uninstall-in-place.bat' >"$work/uninstall.log" 2>&1
+}
+
+# While the installed program runs, neither the setup program nor the uninstaller
+# changes anything; silent, they cannot ask that it be closed, and say so in their status.
+nothing_changes_while_it_runs() {
+    start_program || return 1
+    local before setup_status=0 uninstall_status=0 problems=""
+    before=$(installation)
+    timeout 120 "$wine" "$setup" /S >"$work/setup.log" 2>&1 || setup_status=$?
+    [ "$setup_status" -ne 0 ] || problems+="the setup program ended with status 0; "
+    [ "$(installation)" = "$before" ] || problems+="the setup program changed the installation; "
+    uninstall_in_place || uninstall_status=$?
+    [ "$uninstall_status" -ne 0 ] || problems+="the uninstaller ended with status 0; "
+    [ "$(installation)" = "$before" ] ||
+        problems+="the uninstaller changed the installation: $(diff <(echo "$before") <(installation) | grep -c '^[<>]') lines differ; "
+    kill -0 "$app" 2>/dev/null || problems+="the program is no longer running; "
+    [ -z "$problems" ] || { echo "${problems%; }"; return 1; }
+    echo "setup status $setup_status, uninstaller status $uninstall_status, nothing changed"
+    close_program
 }
 
 # As Add/Remove Programs does: the entry's QuietUninstallString. The uninstaller runs
@@ -180,6 +221,9 @@ counted "the files are installed in C:\\$program_files\\Zembrot" installed_files
 counted "the Start-menu shortcut leads to the program" shortcut_to_program
 counted "the Add/Remove Programs entry" entry_complete
 counted "the installed program starts, and closing its window ends it with status 0" program_starts_and_closes
+end_started "$app"
+app=""
+counted "while the program runs, the silent setup and uninstaller fail and change nothing" nothing_changes_while_it_runs
 end_started "$app"
 app=""
 

@@ -3,15 +3,17 @@
 #
 #   tests/windows/program_under_wine.sh BIN_DIR
 #
-# BIN_DIR holds zembrot.exe (with its Qt DLLs and plugins), zembrot-sleeper.exe and
-# zembrot-watch-child.exe. The watcher starts a copy of the sleeper under a name of
+# BIN_DIR holds zembrot.exe (with its Qt DLLs and plugins), zembrot-sleeper.exe,
+# zembrot-watch-child.exe and zembrot-window-probe.exe. The watcher starts a copy of the sleeper under a name of
 # letters that no other process's name begins with, so that typing it can select no
 # other row however the keys are spaced, and reports how the child ended. The program's
 # window must appear at 552x630; typing the child's name must select its row (seen as a
 # highlight band in a picture of the list, as there is no accessibility bus under Wine);
 # Tab and Enter press Kill, which must end the child with exit code 0; after the refresh
 # typing the name must select nothing, while typing the program's own name still
-# selects a row; Alt+F4 must end the program with status 0.
+# selects a row; the window must carry a system menu and a minimise box, no caption, and
+# minimise and restore as the taskbar asks (WM_SYSCOMMAND), and Alt+Space must open its
+# system menu, whose Minimize (N) minimises it; Alt+F4 must end the program with status 0.
 #
 # Runs on the X display and in the Wine prefix it is given (DISPLAY, WINEPREFIX, with
 # the prefix's wineserver left as it is), or on an Xvfb and in a prefix of its own. Ends
@@ -21,7 +23,7 @@ set -uo pipefail
 die() { echo "program_under_wine: $*" >&2; exit 2; }
 [ "$#" -eq 1 ] || die "usage: $0 BIN_DIR"
 bin=$(cd "$1" 2>/dev/null && pwd) || die "no folder $1"
-for file in zembrot.exe zembrot-sleeper.exe zembrot-watch-child.exe; do
+for file in zembrot.exe zembrot-sleeper.exe zembrot-watch-child.exe zembrot-window-probe.exe; do
     [ -f "$bin/$file" ] || die "no $file in $bin"
 done
 here=$(cd "$(dirname "$0")" && pwd)
@@ -239,6 +241,20 @@ row_gone() {
     echo "nothing highlighted for $quiet_ms ms; zembrot's row highlighted"
 }
 step "after the refresh the child's row is gone" row_gone
+
+# --- The taskbar and the system menu ----------------------------------------------------
+probe() { "$wine" "$bin/zembrot-window-probe.exe" "$@" 2>&1 | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+step "the window has a system menu and a minimise box, and no caption or frame" probe style
+step "the taskbar's WM_SYSCOMMAND minimises and restores it" probe minimise
+system_menu_minimises() {
+    xdotool windowfocus "$wid"
+    within 5 focused || { echo "the window did not take the focus"; return 1; }
+    xdotool key alt+space
+    probe menu || return 1
+    xdotool key n
+    probe restore
+}
+step "Alt+Space opens the system menu, whose Minimize (N) minimises it" system_menu_minimises
 
 closes_with_status_0() {
     xdotool windowfocus "$wid"

@@ -4,6 +4,7 @@
 # Gives $wine and $wineserver, and:
 #   wine_display [own]  the caller's DISPLAY, or, when none is set or "own" is asked,
 #                       an Xvfb of its own on a display number it picks itself
+#   wine_screen WxH     an Xvfb of its own of that size, in place of one it started
 #   wine_prefix [dir]   the caller's WINEPREFIX (its wineserver left as it is), or a
 #                       prefix of its own in dir (by default in $work), made, with its
 #                       wineserver kept running
@@ -25,9 +26,15 @@ wine_own_server=""
 
 wine_display() {
     [ -z "${DISPLAY:-}" ] || [ "${1:-}" = own ] || return 0
+    wine_screen 1024x768
+}
+
+wine_screen() {
     command -v Xvfb >/dev/null || die "no Xvfb: bash scripts/deps.sh xvfb"
+    end_started "$wine_xvfb"
+    rm -f "$work/display"
     # -displayfd: a display number free by construction.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     wine_xvfb=$!
     has_display() { [ -s "$work/display" ]; }
     wait_for 100 has_display || die "Xvfb did not start: $(cat "$work/xvfb.log")"
