@@ -28,12 +28,6 @@ const char *const kUsage =
     "The window opens on the display named by DISPLAY or WAYLAND_DISPLAY; QT_QPA_PLATFORM\n"
     "chooses the toolkit's platform. No other arguments are taken.\n";
 
-bool set(const char *name)
-{
-    const char *value = std::getenv(name);
-    return value && *value;
-}
-
 } // namespace
 
 CommandLine CommandLine::read(int argc, const char *const argv[])
@@ -93,20 +87,6 @@ QtArguments::QtArguments(const char *program, const char *platform)
         argv[argc++] = mPlatform.data();
     }
     argv[argc] = nullptr;
-}
-
-std::optional<int> StartGuard::withoutDisplay()
-{
-#if defined(_WIN32)
-    // Windows always gives a program its user's desktop to open windows on.
-    return std::nullopt;
-#endif
-    if (set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY"))
-        return std::nullopt;
-    std::fputs("zembrot: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not "
-               "set)\n",
-               stderr);
-    return kNoDisplayStatus;
 }
 
 } // namespace zembrot

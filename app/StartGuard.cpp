@@ -1,9 +1,10 @@
-#include "CommandLine.h"
+#include "StartGuard.h"
 
 #include <QString>
 #include <QtGlobal>
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -39,6 +40,12 @@ void guardMessages(QtMsgType type, const QMessageLogContext &, const QString &me
     h.messages.emplace_back(type, message.toStdString());
 }
 
+bool set(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value && *value;
+}
+
 } // namespace
 
 StartGuard::StartGuard()
@@ -59,6 +66,20 @@ StartGuard::~StartGuard()
         return;
     for (const auto &[type, text] : messages)
         h.previous(type, QMessageLogContext(), QString::fromStdString(text));
+}
+
+std::optional<int> StartGuard::withoutDisplay()
+{
+#if defined(_WIN32)
+    // Windows always gives a program its user's desktop to open windows on.
+    return std::nullopt;
+#endif
+    if (set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY"))
+        return std::nullopt;
+    std::fputs("zembrot: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not "
+               "set)\n",
+               stderr);
+    return kNoDisplayStatus;
 }
 
 } // namespace zembrot

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "CommandLine.h"
+#include "StartGuard.h"
 #include "TdlgMain.h"
 
 #include <QApplication>

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "StartGuard.h"
 #include "Window.h"
 #include "platform/winapi.h"
 

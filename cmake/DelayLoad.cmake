@@ -43,9 +43,8 @@ function(zembrot_delay_load target)
     else()
         set(bits 64)
     endif()
-    # An object of the program itself, not of a library: the link takes it whatever the
-    # order, so it stands in for the toolchain's helper of the same name.
-    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/windows/delayload.cpp)
+    # The loader, an object of the program itself (platform/windows/CMakeLists.txt).
+    target_link_libraries(${target} PRIVATE zembrot_delayload)
     set(dir ${CMAKE_BINARY_DIR}/delay-load/${target})
     set(known ${zembrotDelayLoadDir}/known-dlls.txt)
     set_property(TARGET ${target} PROPERTY CXX_LINKER_LAUNCHER

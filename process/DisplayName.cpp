@@ -78,13 +78,14 @@ QString of(const PROCESSENTRY32 &entry)
         return withEscapes(
             QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size())));
     } else {
-        const auto name = asWritten(text);
-        // A leading byte-order mark is part of the name, not a mark to drop: dropped, a
-        // name would read as the same name without it. Stateless: a sequence cut short at
-        // the end is replaced, not held for more input.
+        // The module writes names, never paths, and kernel-thread names hold '/' and
+        // ':', so the name is shown as written. A leading byte-order mark is part of the
+        // name, not a mark to drop: dropped, a name would read as the same name without
+        // it. Stateless: a sequence cut short at the end is replaced, not held for more
+        // input.
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
                                                          QStringDecoder::Flag::Stateless);
-        return withEscapes(decoder(QByteArrayView(name.data(), static_cast<qsizetype>(name.size()))));
+        return withEscapes(decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size()))));
     }
 }
 

@@ -30,9 +30,4 @@ std::string_view lastComponent(std::string_view name, UINT codePage)
     return name.substr(start);
 }
 
-std::string_view asWritten(std::string_view name)
-{
-    return name;
-}
-
 } // namespace displayname

@@ -16,8 +16,4 @@ std::string_view exeFileText(const PROCESSENTRY32 &entry);
 // given ANSI code page is no separator. Returns a view into name.
 std::string_view lastComponent(std::string_view name, UINT codePage);
 
-// The Linux rule: the module writes names, never paths, and kernel-thread names hold
-// '/' and ':', so the name is shown as written.
-std::string_view asWritten(std::string_view name);
-
 } // namespace displayname

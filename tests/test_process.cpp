@@ -116,7 +116,6 @@ TEST(DisplayName, LinuxRuleKeepsTheNameWhole)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(displayname::asWritten(c.name), c.name);
         EXPECT_EQ(displayname::of(record(1, c.name)), c.expected);
     }
 }
@@ -281,7 +280,7 @@ TEST(Rows, UnavailableToolHelpGivesAnEmptyList)
 namespace {
 
 // A snapshot of fixed records that can fail at a chosen point, and counts its closes.
-struct FakeSnapshot {
+struct ScriptedSnapshot {
     std::vector<PROCESSENTRY32> records;
     HANDLE handle = reinterpret_cast<HANDLE>(0x40);
     std::size_t raiseAt = SIZE_MAX; // Process32Next raises when asked for this record
@@ -339,7 +338,7 @@ TEST(Rows, FillFromFakeSnapshots)
     const long before = procObject::liveCount();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        FakeSnapshot fake{three};
+        ScriptedSnapshot fake{three};
         fake.raiseAt = c.raiseAt;
         fake.firstFails = c.firstFails;
         ProcessRows rows;
@@ -361,7 +360,7 @@ TEST(Rows, LongListsOrderAsShortOnes)
 {
     const char *const names[] = {"bash", "Bash", "BASH", "zsh", "Xorg", "xorg", "sleep",
                                  "\u00c4pfel", "apfel", "kworker/0:1", "[kthreadd]", "a"};
-    FakeSnapshot fake;
+    ScriptedSnapshot fake;
     for (DWORD pid = 1; pid <= 40000; ++pid)
         fake.records.push_back(record(pid, names[(pid * 7) % std::size(names)]));
     for (const char *locale : {"C", "en_US", "sv_SE"}) {

@@ -2,6 +2,7 @@
 // tree and the live system read through the built module, as the program reads them.
 
 #include "Child.h"
+#include "ProcTree.h"
 #include "PsNames.h"
 #include "ToolHelpModule.h"
 #include "procfs.h"
@@ -25,18 +26,6 @@
 using namespace std::string_literals;
 
 namespace {
-
-// A stat line as the kernel writes it, fields 1 to 52.
-std::string statLine(long pid, const std::string &comm, long ppid, unsigned long flags,
-                     long priority, long threads, unsigned long long start)
-{
-    std::ostringstream s;
-    s << pid << " (" << comm << ") S " << ppid << " " << pid << " " << pid << " 0 -1 " << flags
-      << " 120 0 0 0 3 5 0 0 " << priority << " 0 " << threads << " 0 " << start
-      << " 12345678 345 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 0 0 0 0 0 0 0 0 0 0 0"
-         " 0 0 0\n";
-    return s.str();
-}
 
 struct StatCase {
     const char *what;
@@ -152,6 +141,7 @@ TEST(ProcessName, Rule)
 TEST(CutUtf8, NeverSplitsASequence)
 {
     const std::string a258(258, 'a');
+    const std::string euros = "\xe2\x82\xac\xe2\x82\xac";
     const struct {
         std::string text;
         std::size_t max;
@@ -171,6 +161,19 @@ TEST(CutUtf8, NeverSplitsASequence)
         {"\x80\x80\x80\x80\x80", 3, "\x80\x80\x80"},
         {a258 + "\xc3\xa9", MAX_PATH - 1, a258},
         {a258 + "b\xc3\xa9", MAX_PATH - 1, a258 + "b"},
+        // A cut below 4 bytes once stepped back past the text's start and kept half a
+        // sequence.
+        {euros, 0, ""},
+        {euros, 1, ""},
+        {euros, 2, ""},
+        {euros, 3, "\xe2\x82\xac"},
+        {euros, 4, "\xe2\x82\xac"},
+        {euros, 5, "\xe2\x82\xac"},
+        {euros, 6, euros},
+        {"a\xf0\x9f\x98\x80", 1, "a"},
+        {"a\xf0\x9f\x98\x80", 2, "a"},
+        {"\x80\x80\x80\x80\x80", 2, "\x80\x80"},
+        {"ab\xc3", 2, "ab"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text) + " max " + std::to_string(c.max));

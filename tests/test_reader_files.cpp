@@ -3,6 +3,7 @@
 // is the one the whole file gives. Every case is read by the plain read and by each
 // combination of the faster devices, which must give the plain read's records.
 
+#include "ProcTree.h"
 #include "devices.h"
 #include "procfs.h"
 
@@ -19,35 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class Tree {
-public:
-    Tree()
-    {
-        char dir[] = "/tmp/zembrot-reader-XXXXXX";
-        mRoot = ::mkdtemp(dir) ? dir : "";
-    }
-    ~Tree()
-    {
-        std::error_code ignored;
-        fs::remove_all(mRoot, ignored);
-    }
-    void write(const std::string &path, const std::string &text) const
-    {
-        fs::create_directories(fs::path(mRoot + "/" + path).parent_path());
-        std::ofstream(mRoot + "/" + path, std::ios::binary) << text;
-    }
-    const std::string &root() const { return mRoot; }
-
-private:
-    std::string mRoot;
-};
-
-// A stat line for the given pid and name; start time 4242, 3 threads.
-std::string statLine(const std::string &pid, const std::string &comm, const char *end = "\n")
-{
-    return pid + " (" + comm + ") S 1 1 1 0 -1 4194560 0 0 0 0 0 0 0 0 20 0 3 0 4242 0 0" + end;
-}
 
 struct Case {
     const char *what;
@@ -90,26 +62,30 @@ TEST_P(ReaderFiles, RecordIsWhatTheWholeFileGives)
 {
     const std::string cut = "abcdefghijklmno"; // the kernel's 15 bytes
     const Case cases[] = {
-        {"stat with its newline", statLine("10", "bash"), "", "bash"},
-        {"stat without a newline", statLine("10", "bash", ""), "", "bash"},
-        {"newline inside the name", statLine("10", "a\nb"), "", "a\nb"},
+        {"stat with its newline", statLine(10, "bash"), "", "bash"},
+        {"stat without a newline", [] {
+             std::string line = statLine(10, "bash");
+             line.pop_back();
+             return line;
+         }(), "", "bash"},
+        {"newline inside the name", statLine(10, "a\nb"), "", "a\nb"},
         {"cut name, argv[0] ended by NUL",
-         statLine("10", cut), std::string("/usr/bin/abcdefghijklmnopq\0--flag\0", 34),
+         statLine(10, cut), std::string("/usr/bin/abcdefghijklmnopq\0--flag\0", 34),
          "abcdefghijklmnopq"},
-        {"cut name, cmdline without NUL", statLine("10", cut), "/bin/abcdefghijklmnopqr",
+        {"cut name, cmdline without NUL", statLine(10, cut), "/bin/abcdefghijklmnopqr",
          "abcdefghijklmnopqr"},
-        {"cut name, argv[0] of another program", statLine("10", cut),
+        {"cut name, argv[0] of another program", statLine(10, cut),
          std::string("/bin/other\0", 11), cut},
-        {"cut name, no cmdline", statLine("10", cut), "", cut},
+        {"cut name, no cmdline", statLine(10, cut), "", cut},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        Tree tree;
-        ASSERT_FALSE(tree.root().empty());
+        TempTree tree;
+        ASSERT_FALSE(tree.path().empty());
         tree.write("10/stat", c.stat);
         if (!c.cmdline.empty())
             tree.write("10/cmdline", c.cmdline);
-        const auto records = read(tree.root());
+        const auto records = read(tree.path());
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(std::string(records[0].entry().szExeFile), c.name);
         EXPECT_EQ(records[0].entry().th32ProcessID, 10u);
@@ -120,12 +96,12 @@ TEST_P(ReaderFiles, RecordIsWhatTheWholeFileGives)
 
 TEST_P(ReaderFiles, EntriesThatAreNotProcessDirectoriesAreSkipped)
 {
-    Tree tree;
-    tree.write("10/stat", statLine("10", "bash"));
+    TempTree tree;
+    tree.write("10/stat", statLine(10, "bash"));
     tree.write("11", "a file, not a directory");
     tree.write("12/status", "a directory without stat");
-    tree.write("self/stat", statLine("10", "bash"));
-    const auto records = read(tree.root());
+    tree.write("self/stat", statLine(10, "bash"));
+    const auto records = read(tree.path());
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].entry().th32ProcessID, 10u);
 }
@@ -135,8 +111,8 @@ TEST_P(ReaderFiles, EntriesThatAreNotProcessDirectoriesAreSkipped)
 // whose stat is missing, broken or names another process among the good ones.
 TEST_P(ReaderThreads, SameRecordsInDirectoryOrderWhateverTheThreads)
 {
-    Tree tree;
-    ASSERT_FALSE(tree.root().empty());
+    TempTree tree;
+    ASSERT_FALSE(tree.path().empty());
     const std::string cut = "abcdefghijklmno";
     std::vector<std::string> good;
     for (int pid = 100; pid < 800; ++pid) {
@@ -146,26 +122,26 @@ TEST_P(ReaderThreads, SameRecordsInDirectoryOrderWhateverTheThreads)
             tree.write(id + "/status", "");
             break;
         case 5:
-            tree.write(id + "/stat", statLine(std::to_string(pid + 1), "other"));
+            tree.write(id + "/stat", statLine(pid + 1, "other"));
             break;
         case 7:
-            tree.write(id + "/stat", statLine(id, cut));
+            tree.write(id + "/stat", statLine(pid, cut));
             tree.write(id + "/cmdline", "/bin/" + cut + "-" + id + std::string("\0-x\0", 4));
             good.push_back(id);
             break;
         default:
-            tree.write(id + "/stat", statLine(id, "p" + id));
+            tree.write(id + "/stat", statLine(pid, "p" + id));
             good.push_back(id);
         }
     }
     // The order the directory gives its entries, which is not the numbers' order.
     std::vector<DWORD> order;
-    for (const auto &entry : fs::directory_iterator(tree.root())) {
+    for (const auto &entry : fs::directory_iterator(tree.path())) {
         const std::string name = entry.path().filename();
         if (std::find(good.begin(), good.end(), name) != good.end())
             order.push_back(static_cast<DWORD>(std::stoul(name)));
     }
-    const auto single = procfs::readProcessesPlain(tree.root());
+    const auto single = procfs::readProcessesPlain(tree.path());
     ASSERT_EQ(single.size(), good.size());
     for (std::size_t i = 0; i < single.size(); ++i) {
         SCOPED_TRACE(i);
@@ -176,7 +152,7 @@ TEST_P(ReaderThreads, SameRecordsInDirectoryOrderWhateverTheThreads)
     const std::size_t held = openDescriptors();
     for (const unsigned threads : {1u, 2u, 3u, 7u, 0u}) {
         SCOPED_TRACE(threads);
-        const auto records = read(tree.root(), threads);
+        const auto records = read(tree.path(), threads);
         EXPECT_EQ(openDescriptors(), held) << "a read left descriptors open";
         ASSERT_EQ(records.size(), single.size());
         for (std::size_t i = 0; i < records.size(); ++i) {

@@ -3,6 +3,7 @@
 
 #include "ChildReport.h"
 #include "GuardedIdentifiers.h"
+#include "ProcTree.h"
 #include "ProcessRows.h"
 #include "Termination.h"
 #include "procObject.h"
@@ -39,41 +40,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr uid_t kNobody = 65534;
-
-// A stat line as the kernel writes it, with the fields the reader uses.
-std::string statLine(long pid, std::string_view comm, long ppid = 1)
-{
-    std::ostringstream s;
-    s << pid << " (" << comm << ") S " << ppid << ' ' << pid << ' ' << pid
-      << " 0 -1 4194560 0 0 0 0 0 0 0 0 20 0 1 0 4242 0 0 18446744073709551615 0 0 0 0 0 0 "
-         "0 0 0 0 0 0 17 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
-    return s.str();
-}
-
-void writeFile(const fs::path &path, std::string_view text)
-{
-    std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string templ = (fs::temp_directory_path() / "zembrot-test-XXXXXX").string();
-        if (::mkdtemp(templ.data()))
-            mPath = templ;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        if (!mPath.empty())
-            fs::remove_all(mPath, ec);
-    }
-    const fs::path &path() const { return mPath; }
-
-private:
-    fs::path mPath;
-};
 
 // The module's test entry point that points its reader at another tree than /proc.
 using SetRootFn = void (*)(const char *);
@@ -128,28 +94,9 @@ using childreport::gatedChild;
 using childreport::stayAlive;
 using childreport::waitForGate;
 
-TEST(CutUtf8, NeverSplitsASequenceWhateverTheLimit)
-{
-    // A cut below 4 bytes once stepped back past the text's start and kept half a
-    // sequence.
-    const std::string euros = "\xe2\x82\xac\xe2\x82\xac";
-    const std::string smile = "a\xf0\x9f\x98\x80";
-    struct Case {
-        std::string text;
-        std::size_t max;
-        std::size_t kept;
-    } cases[] = {
-        {euros, 0, 0}, {euros, 1, 0}, {euros, 2, 0}, {euros, 3, 3}, {euros, 4, 3},
-        {euros, 5, 3}, {euros, 6, 6}, {smile, 1, 1}, {smile, 2, 1}, {smile, 4, 1},
-        {smile, 5, 5}, {"\x80\x80\x80\x80\x80", 2, 2}, {"ab\xc3", 2, 2},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(procfs::cutUtf8(c.text, c.max).size(), c.kept) << "limit " << c.max;
-}
-
 TEST(BrokenProcTree, ListsTheWholeProcessesAndSkipsTheRest)
 {
-    TempDir tree;
+    TempTree tree;
     ASSERT_FALSE(tree.path().empty());
     const auto dir = [&](const std::string &name) {
         fs::create_directory(tree.path() / name);
@@ -192,7 +139,7 @@ TEST(RestrictedProc, HidePidListsOnlyTheUsersOwnProcesses)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting a private /proc needs root";
-    TempDir mountPoint;
+    TempTree mountPoint;
     ASSERT_FALSE(mountPoint.path().empty());
     ASSERT_EQ(::chmod(mountPoint.path().c_str(), 0755), 0);
     const std::string dir = mountPoint.path();
@@ -201,8 +148,8 @@ TEST(RestrictedProc, HidePidListsOnlyTheUsersOwnProcesses)
 
     // Two fixture trees the user may only partly read: a root it may not open at all,
     // and a process whose cmdline it may not read (its name is the kernel's 15-byte cut).
-    TempDir locked;
-    TempDir partly;
+    TempTree locked;
+    TempTree partly;
     ASSERT_FALSE(locked.path().empty() || partly.path().empty());
     fs::create_directory(locked.path() / "100");
     writeFile(locked.path() / "100" / "stat", statLine(100, "locked"));

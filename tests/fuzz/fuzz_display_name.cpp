@@ -1,6 +1,6 @@
 // The display-name rules on any bytes: the Windows rule under UTF-8 and the double-byte
 // code pages gives a suffix of the name that starts right after a separator that is a
-// character of its own (never a trail byte), and the Linux rule gives the name itself.
+// character of its own (never a trail byte).
 
 #include "DisplayName.h"
 #include "check.h"
@@ -56,8 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view name(reinterpret_cast<const char *>(data), size);
     for (const UINT codePage : {65001u, 932u, 936u, 949u, 950u})
         checkLastComponent(name, codePage);
-    const auto written = displayname::asWritten(name);
-    FUZZ_CHECK(written.data() == name.data() && written.size() == name.size());
 
     // A whole record of these bytes: its text ends at the first NUL or at MAX_PATH.
     PROCESSENTRY32 entry{};
