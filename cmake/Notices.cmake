@@ -22,7 +22,7 @@
 #                         Wine's tahoma.ttf)
 #   common-licenses/*.txt the common licence texts those copyright files refer to
 #
-# QT_PREFIX is a Qt built by scripts/qt-windows.sh: its legal/ folder holds what the Qt
+# QT_PREFIX is a Qt built by packaging/windows/build-qt.sh: its legal/ folder holds what the Qt
 # notices are made from. QT_PARTS names the parts of Qt the program links; NOT_LINKED the
 # folders of the Qt source that the Qt build compiles and the program does not link. The
 # runtime libraries are the ones the C++ compiler links statically; their packages are
@@ -50,7 +50,7 @@ function(zembrot_notices)
     set(legal ${arg_QT_PREFIX}/legal)
     if(NOT EXISTS ${legal}/compiled-sources.txt)
         message(FATAL_ERROR "zembrot_notices: ${arg_QT_PREFIX} has no legal/ folder, which "
-            "the licence notices are made from: build Qt with scripts/qt-windows.sh")
+            "the licence notices are made from: build Qt with packaging/windows/build-qt.sh")
     endif()
 
     # The product's name, maker and homepage from their one source.

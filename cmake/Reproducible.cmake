@@ -1,5 +1,5 @@
 # The same commit gives the same bytes, wherever, whenever and by whom it is built
-# (scripts/reproducible.sh checks it on two builds): no build path, build time or link
+# (.ci/reproducible.sh checks it on two builds): no build path, build time or link
 # time goes into what ships.
 #
 # SOURCE_DATE_EPOCH, the time the build gives every file time it writes, is the
@@ -34,7 +34,7 @@ set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM
 # Paths in what the compiler writes (file names of assertions, and the debug information
 # that the Windows program's debug link takes a checksum of) name the sources from ".",
 # the build folder (the compiler's working folder too) as "build", and a Qt built for
-# the target (scripts/qt-windows.sh builds it in the user's cache folder) as "qt". The
+# the target (packaging/windows/build-qt.sh builds it in the user's cache folder) as "qt". The
 # later map wins where two match, as for a build folder inside the sources.
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
                     -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)

@@ -1,4 +1,4 @@
-# The Windows program is one file: Qt (built statically by scripts/qt-windows.sh), its
+# The Windows program is one file: Qt (built statically by packaging/windows/build-qt.sh), its
 # windows platform and Vista style, and the compiler's runtime are linked into
 # zembrot.exe, and the window's typeface is in its resources. Its folder, the one
 # the installer and the archive are made from (cmake --install <build> --prefix

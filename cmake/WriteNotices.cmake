@@ -8,7 +8,7 @@
 #   NOTICES_PRODUCT       the program's name, NOTICES_VERSION its version, NOTICES_HOMEPAGE
 #                         where its source is
 #   NOTICES_LICENSE       the program's own licence (the project's LICENSE)
-#   NOTICES_QT_LEGAL      the legal/ folder scripts/qt-windows.sh keeps in its Qt prefix
+#   NOTICES_QT_LEGAL      the legal/ folder packaging/windows/build-qt.sh keeps in its Qt prefix
 #   NOTICES_QT_PARTS      the parts of Qt the program carries, as the notice names them
 #   NOTICES_NOT_LINKED    folders of the Qt source that the Qt build compiles but the
 #                         program does not link (the test library)
@@ -183,7 +183,7 @@ source's folder:
 
 ${patchList}
 The build of Qt (its options, and how the program is linked with it) is
-scripts/qt-windows.sh of ${NOTICES_PRODUCT}'s source, which is free under its own
+packaging/windows/build-qt.sh of ${NOTICES_PRODUCT}'s source, which is free under its own
 licence (MIT) at ${NOTICES_HOMEPAGE}: with it you can build the program again with a
 Qt you have changed.
 ")

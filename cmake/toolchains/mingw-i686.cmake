@@ -1,7 +1,7 @@
 # 32-bit Windows, the program's own target, with Debian's mingw-w64
 # (g++-mingw-w64-i686-posix). Its programs run under Debian's 32-bit Wine (package
 # wine32:i386, beside wine64 for the prefix's own processes) where its loader runs: on a
-# kernel that runs 32-bit programs, or under qemu-i386 where scripts/wine32-emulated.sh
+# kernel that runs 32-bit programs, or under qemu-i386 where tests/windows/emulate_wine32.sh
 # put it there; elsewhere its tests are built, not run.
 set(CMAKE_SYSTEM_PROCESSOR x86)
 set(ZEMBROT_MINGW_TRIPLET i686-w64-mingw32)

@@ -1,6 +1,6 @@
-; Zembrot's setup program for Windows. scripts/windows-package.sh builds it with
-; makensis from a deploy folder and passes:
-;   ZEMBROT_VERSION      the project's version, major.minor.patch.build (2.0.1.0)
+; Zembrot's setup program for Windows. package.sh beside it builds it with makensis
+; from a build's deploy folder and passes:
+;   ZEMBROT_VERSION      the project's version, major.minor.patch.build
 ;   ZEMBROT_COMPANY      the maker's name, as the program's version block has it
 ;   ZEMBROT_GENERATED    a folder holding the lists made from the deploy folder:
 ;                          files.nsh    SetOutPath and File lines for every file
@@ -24,7 +24,7 @@
 
 !macro Required NAME
   !ifndef ${NAME}
-    !error "${NAME} is not defined: build with scripts/windows-package.sh"
+    !error "${NAME} is not defined: build with packaging/windows/package.sh"
   !endif
 !macroend
 !insertmacro Required ZEMBROT_VERSION

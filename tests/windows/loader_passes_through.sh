@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Wine's loader hands a program the arguments and the environment it was given, as they
 # are, and exits with the program's exit code; so does the 32-bit one where it runs under
-# qemu-i386 (scripts/wine32-emulated.sh):
+# qemu-i386 (tests/windows/emulate_wine32.sh):
 #
 #   tests/windows/loader_passes_through.sh SHOW_ARGS_EXE EMULATOR...
 #

@@ -102,7 +102,6 @@ delay_load_is_safe() {
 }
 counted "the same program, version.dll delay-loaded, loads the system's" delay_load_is_safe
 
-not_running() { ! kill -0 "$1" 2>/dev/null; }
 program_is_safe() {
     plant "$program"
     (cd "$folder" && WINEDLLOVERRIDES="$run_overrides" exec "$wine" "./${program##*/}") \

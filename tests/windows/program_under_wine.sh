@@ -38,17 +38,6 @@ watcher=""
 app=""
 child_pid=""
 
-# within <seconds> <command...>: retries the check every 0.1 s until it succeeds, for at
-# most that long however long the check itself takes.
-within() {
-    local until=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$until" ] || return 1
-        sleep 0.1
-    done
-}
-
 # A Windows path for a file of this machine (Wine maps drive Z: to /).
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
@@ -174,8 +163,6 @@ window_appears() {
 }
 step "the program's window appears, 552x630" window_appears
 
-focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; }
-not_running() { ! kill -0 "$1" 2>/dev/null; }
 # The window is shown with its list filled, and nothing selected.
 opens_unselected() {
     xdotool windowfocus "$wid"
@@ -256,15 +243,5 @@ system_menu_minimises() {
 }
 step "Alt+Space opens the system menu, whose Minimize (N) minimises it" system_menu_minimises
 
-closes_with_status_0() {
-    xdotool windowfocus "$wid"
-    within 5 focused || { echo "the window did not take the focus"; return 1; }
-    xdotool key alt+F4
-    within 30 not_running "$app" || { echo "Alt+F4 did not end the program within 30 s"; return 1; }
-    local status=0
-    wait "$app" || status=$?
-    app=""
-    [ "$status" -eq 0 ] || { echo "the program ended with status $status"; return 1; }
-}
 step "Alt+F4 ends the program with status 0" closes_with_status_0
 finish

@@ -7,7 +7,7 @@
 #
 # For the 32-bit process model (build/mingw-i686, whose emulator is the 32-bit Wine):
 # its programs run under WoW64 beside the prefix's own 64-bit processes, and under
-# qemu-i386 where the kernel runs no 32-bit programs (scripts/wine32-emulated.sh). Ends
+# qemu-i386 where the kernel runs no 32-bit programs (tests/windows/emulate_wine32.sh). Ends
 # the wineserver and the Xvfb it started, by identifier, whatever happens.
 set -uo pipefail
 

@@ -46,17 +46,6 @@ reader=""
 # its one-line summary).
 exec 3>&1
 
-# within <seconds> <command...>: retries the check every 0.1 s until it succeeds, for at
-# most that long however long the check itself takes.
-within() {
-    local until=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$until" ] || return 1
-        sleep 0.1
-    done
-}
-
 cleanup() {
     end_started "$reader"
     end_started "$app"
@@ -83,7 +72,6 @@ window_appears() {
 }
 step "the program's window appears" window_appears
 
-focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; }
 takes_focus() {
     xdotool windowfocus "$wid"
     within 10 focused || { echo "the window did not take the focus"; return 1; }
@@ -123,16 +111,5 @@ tab_to_kill() {
 }
 step "Tab takes the focus to Kill Process" tab_to_kill
 
-not_running() { ! kill -0 "$1" 2>/dev/null; }
-closes_with_status_0() {
-    xdotool windowfocus "$wid"
-    within 5 focused || { echo "the window did not take the focus"; return 1; }
-    xdotool key alt+F4
-    within 30 not_running "$app" || { echo "Alt+F4 did not end the program within 30 s"; return 1; }
-    local status=0
-    wait "$app" || status=$?
-    app=""
-    [ "$status" -eq 0 ] || { echo "the program ended with status $status"; return 1; }
-}
 step "Alt+F4 ends the program with status 0 after the reads" closes_with_status_0
 finish

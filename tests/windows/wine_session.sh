@@ -14,6 +14,14 @@
 #                       "FAIL: WHAT: why"; returns 1 when it failed
 #   wine_session_end    ends the wineserver and the Xvfb it started, by identifier; for
 #                       the caller's cleanup
+# and, for the scripts that drive the program's window ($wid, its X window, and $app,
+# the identifier of the Wine process that runs it):
+#   within SECONDS CMD... retries CMD every 0.1 s until it succeeds, for at most that
+#                       long however long CMD itself takes
+#   focused             the window has the keyboard focus
+#   not_running PID     the process has ended
+#   closes_with_status_0  Alt+F4 in the focused window ends the program with status 0
+#                       (app is emptied once it is reaped)
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 [ -x "$wine" ] || die "no 64-bit Wine ($wine): bash scripts/deps.sh wine64"
@@ -54,10 +62,33 @@ wine_prefix() {
 
 wine_session_end() {
     if [ -n "$wine_own_server" ]; then
-        "$wineserver" -k 2>/dev/null
-        timeout 60 "$wineserver" -w 2>/dev/null
+        "$wineserver" -k 2>/dev/null || true
+        timeout 60 "$wineserver" -w 2>/dev/null || true
     fi
     end_started "$wine_xvfb"
+}
+
+within() {
+    local until=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$until" ] || return 1
+        sleep 0.1
+    done
+}
+
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; }
+not_running() { ! kill -0 "$1" 2>/dev/null; }
+
+closes_with_status_0() {
+    xdotool windowfocus "$wid"
+    within 5 focused || { echo "the window did not take the focus"; return 1; }
+    xdotool key alt+F4
+    within 30 not_running "$app" || { echo "Alt+F4 did not end the program within 30 s"; return 1; }
+    local status=0
+    wait "$app" || status=$?
+    app=""
+    [ "$status" -eq 0 ] || { echo "the program ended with status $status"; return 1; }
 }
 
 passed=0

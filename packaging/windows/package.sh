@@ -1,47 +1,60 @@
 #!/usr/bin/env bash
-# Packs a deploy folder of the Windows program (zembrot.exe with the DLLs, plugins and
-# files it needs beside it) into the setup program and the archive for use without
-# installing:
+# Packs the Windows program's folder, as a build's install wrote it (zembrot.exe with the
+# help document and the licence notices beside it), into the setup program and the
+# archive for use without installing:
 #
-#   scripts/windows-package.sh DEPLOY_DIR OUT_DIR [ICON]
+#   packaging/windows/package.sh BUILD_DIR
 #
-# writes OUT_DIR/zembrot-<version>-win64-setup.exe (packaging/windows/zembrot.nsi, with
-# ICON, the program's .ico, as its icon when given) and OUT_DIR/zembrot-<version>-win64.zip
-# (the folder's files under Zembrot/); win32 in both names, and a 32-bit setup program,
-# when zembrot.exe is a 32-bit program. The setup program installs, and its uninstaller
-# removes, exactly the files the folder holds now: their lists are made here each time.
-# The folder's licenses/README.txt, the index of the licence notices (cmake/Notices.cmake),
-# is the setup program's first page; a folder without it is not packed.
+# takes BUILD_DIR/deploy (cmake --install's prefix; build.sh beside this script makes it)
+# and writes BUILD_DIR/package/zembrot-<version>-win64-setup.exe (zembrot.nsi, with the
+# program's .ico, BUILD_DIR/app/zembrot.ico, as its icon) and
+# BUILD_DIR/package/zembrot-<version>-win64.zip (the folder's files under Zembrot/); win32
+# in both names, and a 32-bit setup program, when zembrot.exe is a 32-bit program. The
+# version and the maker's name are the project's, as CMake configured them into
+# BUILD_DIR/packaging/windows/package.env; the files are those the install wrote
+# (BUILD_DIR/install_manifest.txt), and the folder must hold no others. The setup program
+# installs, and its uninstaller removes, exactly those files: their lists are made here
+# each time. The folder's licenses/README.txt, the index of the licence notices
+# (cmake/Notices.cmake), is the setup program's first page; a folder without it is not
+# packed.
 #
-# The same folder gives the same bytes (scripts/reproducible.sh checks it): the files are
+# The same folder gives the same bytes (.ci/reproducible.sh checks it): the files are
 # packed in name order, with the time SOURCE_DATE_EPOCH (by default the time of the
 # commit checked out) and fixed permissions, whenever, wherever and by whom they are
-# packed. OUT_DIR/SHA256SUMS lists the checksums of the two.
+# packed. BUILD_DIR/package/SHA256SUMS lists the checksums of the two.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 root="$PWD"
 
-die() { echo "windows-package: $*" >&2; exit 1; }
-[ "$#" -ge 2 ] && [ "$#" -le 3 ] || die "usage: $0 DEPLOY_DIR OUT_DIR [ICON]"
-[ -d "$1" ] || die "no deploy folder $1"
-deploy=$(cd "$1" && pwd -P)
+die() { echo "windows package: $*" >&2; exit 1; }
+[ "$#" -eq 1 ] || die "usage: $0 BUILD_DIR"
+build=$(cd "$1" 2>/dev/null && pwd -P) || die "no build folder $1"
+[ -d "$build/deploy" ] || die "no deploy folder $build/deploy: cmake --install $build --prefix $build/deploy"
+deploy="$build/deploy"
 [ -f "$deploy/zembrot.exe" ] || die "$deploy holds no zembrot.exe"
 [ -f "$deploy/licenses/README.txt" ] || die "$deploy holds no licence notices (licenses/README.txt)"
-mkdir -p "$2"
-out=$(cd "$2" && pwd)
+[ -f "$build/packaging/windows/package.env" ] || die "$build is not a Windows build: no packaging/windows/package.env"
+[ -f "$build/install_manifest.txt" ] || die "no install_manifest.txt in $build: cmake --install it first"
+mkdir -p "$build/package"
+out="$build/package"
 icon=""
-if [ "$#" -eq 3 ]; then
-    [ -f "$3" ] || die "no icon $3"
-    icon="$(cd "$(dirname "$3")" && pwd)/$(basename "$3")"
-fi
+[ ! -f "$build/app/zembrot.ico" ] || icon="$build/app/zembrot.ico"
 bash scripts/deps.sh nsis zip unzip
 
-# The version and the maker's name from their one source, the CMake project.
-version=$(sed -n 's/^project(Zembrot VERSION \([0-9]*\.[0-9]*\.[0-9]*\.[0-9]*\).*/\1/p' CMakeLists.txt)
-company=$(sed -n 's/^set(ZEMBROT_COMPANY_NAME "\(.*\)")$/\1/p' packaging/CMakeLists.txt)
-[ -n "$version" ] || die "no four-part project version in CMakeLists.txt"
-[ -n "$company" ] || die "no ZEMBROT_COMPANY_NAME in packaging/CMakeLists.txt"
-short=${version%.*}
+# The version and the maker's name, as CMake configured them from the version block.
+version="" short_version="" company=""
+. "$build/packaging/windows/package.env"
+[[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ ]] || die "no four-part project version in package.env"
+[ -n "$company" ] || die "no maker's name in package.env"
+short=$short_version
+
+# The folder holds what the install wrote, and nothing else (a file left by an older
+# build would be packed too).
+if ! diff <(tr '\n' '\0' <"$build/install_manifest.txt" | xargs -0 realpath -m --relative-to="$deploy" \
+        | LC_ALL=C sort -u) \
+    <(cd "$deploy" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >&2; then
+    die "$deploy does not hold exactly the files the install wrote (install_manifest.txt)"
+fi
 
 # 64 or 32 bits, as the program is built: the machine field of its PE header.
 le() { od -An -tu"$2" -j"$1" -N"$2" "$deploy/zembrot.exe" 2>/dev/null | tr -d ' '; }

@@ -1,18 +1,35 @@
 #!/usr/bin/env bash
 # Builds Zembrot for Windows from Linux, in one command: Qt for Windows from Debian's
-# qt6-base source (once; scripts/qt-windows.sh keeps it in a cache), the build's own
+# qt6-base source (once; build-qt.sh beside this script keeps it in a cache), the build's own
 # tools for this machine, zembrot.exe with its tests, the program's folder, and its
 # installer and archive.
 #
-#   scripts/windows-build.sh [x86_64|i686]
+#   packaging/windows/build.sh [x86_64|i686]
 #
 # 64-bit by default, into build/windows-x86_64/ (installer and archive in its package/);
 # i686 builds the 32-bit program the same way, into build/windows-i686/.
+#
+# Qt for Windows is built from Debian 13's Qt 6.8 alone: on another release (Debian 12
+# has Qt 6.4) the script says how to build in a Debian 13 root, as CI does, and exits
+# with status 2.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
+qtversion=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
+case "$qtversion" in
+    6.8.*) ;;
+    *)
+        cat >&2 <<EOF
+windows build: the Windows program is built with Debian 13's Qt 6.8, and this machine
+has ${qtversion:+Qt }${qtversion:-no qt6-base-dev}. Build it in a Debian 13 root, as CI does (as root):
+    bash .ci/debian-root.sh make 13 build/debian-13
+    git clone . build/debian-13/root/zembrot
+    bash .ci/debian-root.sh run build/debian-13 bash /root/zembrot/packaging/windows/build.sh ${1:-x86_64}
+EOF
+        exit 2 ;;
+esac
 root="$PWD"
 # Every time the build writes is the commit's, so that the same commit gives the same
-# bytes (scripts/reproducible.sh).
+# bytes (.ci/reproducible.sh).
 SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || true)}"
 [ -z "$SOURCE_DATE_EPOCH" ] || export SOURCE_DATE_EPOCH
 arch="${1:-x86_64}"
@@ -29,7 +46,7 @@ werror="${CI:+ON}"
 step() { echo "== windows build ($arch): $* ($(date +%T))"; }
 
 step "Qt for Windows"
-qt="$(bash scripts/qt-windows.sh "$arch" | tail -n1)"
+qt="$(bash packaging/windows/build-qt.sh "$arch" | tail -n1)"
 
 step "the build's own tools, for this machine"
 cmake -S "$root/tools" -B "$root/build/host-tools" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -78,6 +95,6 @@ for dll in $delayed; do
 done
 echo "zembrot.exe: $(stat -c %s "$build/deploy/zembrot.exe") bytes, importing only" $imports
 echo "zembrot.exe: delay-loading what it links of" $delayed
-bash scripts/windows-package.sh "$build/deploy" "$build/package" "$build/app/zembrot.ico"
-# The commit the folder was built from, for scripts/reproducible.sh --tested.
-bash scripts/built-from.sh >"$build/built-from"
+bash packaging/windows/package.sh "$build"
+# The commit the folder was built from, for .ci/reproducible.sh --tested.
+bash .ci/built-from.sh >"$build/built-from"

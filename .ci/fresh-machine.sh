@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Runs CI (.ci/run) as on a fresh machine, and times it: in a new Debian 12 root
-# (scripts/debian-root.sh) holding only what a new build machine of ours comes with (the
+# (.ci/debian-root.sh) holding only what a new build machine of ours comes with (the
 # compilers, CMake, GoogleTest, Google Benchmark, the debugging and checking tools, git),
 # from a fresh clone of the commit checked out, with an empty cache, so that every
 # package the scripts need is installed by the run and Qt for Windows is built inside it
 # (in the Debian 13 root that the run makes inside this one).
 #
-#   scripts/fresh-machine.sh [ROOT]        as root; ROOT defaults to build/fresh-machine
+#   .ci/fresh-machine.sh [ROOT]        as root; ROOT defaults to build/fresh-machine
 #
 # ROOT is made anew each time. The run's output, each line stamped with the time it was
 # read, goes to ROOT.log, which ends with the whole run's seconds; the exit status is the
@@ -20,7 +20,7 @@ log="$root.log"
 # The root's own cache is empty: the run inside it starts from nothing.
 export XDG_CACHE_HOME="$root.cache"
 rm -rf "$XDG_CACHE_HOME"
-bash scripts/debian-root.sh make 12 "$root" \
+bash .ci/debian-root.sh make 12 "$root" \
     g++ gcc make cmake libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy \
     cppcheck clangd bear gdb valgrind heaptrack python3 curl procps perl xz-utils
 git clone -q "$PWD" "$root/root/zembrot"
@@ -29,7 +29,7 @@ echo "fresh-machine: .ci/run of $(git rev-parse --short HEAD) ($(date +%T)), int
 
 start=$SECONDS
 set +e
-CI=true bash scripts/debian-root.sh run "$root" bash -c 'cd /root/zembrot && exec bash .ci/run' </dev/null 2>&1 \
+CI=true bash .ci/debian-root.sh run "$root" bash -c 'cd /root/zembrot && exec bash .ci/run' </dev/null 2>&1 \
     | while IFS= read -r line; do printf '%(%T)T %s\n' -1 "$line"; done >"$log"
 status=${PIPESTATUS[0]}
 set -e

@@ -3,7 +3,7 @@
 # uses, with the mingw-w64 cross compilers, once: into a cache outside the tree keyed
 # by the Qt version, the target and the options, reused when present.
 #
-#   scripts/qt-windows.sh [x86_64|i686]      prints the Qt prefix on its last line
+#   packaging/windows/build-qt.sh [x86_64|i686]      prints the Qt prefix on its last line
 #
 # Core, Gui, Widgets, Test, the windows platform plugin and the vista style: static,
 # release, optimised for size with every function and datum in a section of its own (so
@@ -23,7 +23,7 @@ case "$arch" in
     i686) triplet=i686-w64-mingw32; compilers=g++-mingw-w64-i686-posix ;;
     *) echo "usage: $0 [x86_64|i686]" >&2; exit 2 ;;
 esac
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 bash "$root/scripts/deps.sh" "$compilers" dpkg-dev patch
 
 # The version of the host's Qt, whose moc, rcc and uic the cross build runs.
@@ -32,16 +32,16 @@ upstream="${debversion%%+*}"
 upstream="${upstream%%-*}"
 
 # Debian's patches are written for its Linux build; none of them is needed on Windows,
-# so the source is unpacked without them. Ours, in qt-windows-patches/<major.minor>/, are
-# what this configuration needs to build for Windows at all, or to stay small: Qt 6.4
-# (Debian 12's) and Qt 6.8 (Debian 13's) each have their own.
+# so the source is unpacked without them. Ours, in qt-patches/ beside this script, are
+# what this configuration needs to build for Windows at all, or to stay small: they are
+# written for Qt 6.8, Debian 13's, the one Qt the Windows program is built with.
 series="$(echo "$upstream" | cut -d. -f1,2)"
-if [ ! -d "$root/scripts/qt-windows-patches/$series" ]; then
-    echo "qt-windows: no patches for Qt $series in scripts/qt-windows-patches/ (Qt 6.4 and 6.8 are" \
-        "built: Debian 12's and 13's)" >&2
-    exit 1
+if [ "$series" != 6.8 ]; then
+    echo "build-qt: Qt for Windows is built from Debian 13's Qt 6.8; this machine has Qt" \
+        "$upstream. Build in a Debian 13 root: packaging/windows/build.sh says how" >&2
+    exit 2
 fi
-patches=("$root"/scripts/qt-windows-patches/"$series"/*.patch)
+patches=("$root"/packaging/windows/qt-patches/*.patch)
 options=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DFEATURE_static_runtime=ON
     -DFEATURE_optimize_size=ON -DFEATURE_gc_binaries=ON
@@ -76,17 +76,15 @@ options=(
     # folder of that name on the user's drive.
     -DFEATURE_relocatable=ON
 )
-if [ "$series" != 6.4 ]; then
-    # The program paints through the raster engine, never Direct3D (rhi_d3d is our
-    # patch's), and uses no time zones, XML or calendars other than the Gregorian, no
-    # shared memory or system semaphores, and no SHA-3 (whose speed-optimised form
-    # unrolls its permutation seven times over). It shows no style's standard icon, so
-    # carries none of their pictures (style_pictures is our patch's).
-    options+=(-DFEATURE_rhi_d3d=OFF -DFEATURE_timezone=OFF -DFEATURE_xmlstream=OFF
-        -DFEATURE_jalalicalendar=OFF -DFEATURE_hijricalendar=OFF
-        -DFEATURE_islamiccivilcalendar=OFF -DFEATURE_sharedmemory=OFF
-        -DFEATURE_systemsemaphore=OFF -DFEATURE_sha3_fast=OFF -DFEATURE_style_pictures=OFF)
-fi
+# The program paints through the raster engine, never Direct3D (rhi_d3d is our
+# patch's), and uses no time zones, XML or calendars other than the Gregorian, no
+# shared memory or system semaphores, and no SHA-3 (whose speed-optimised form
+# unrolls its permutation seven times over). It shows no style's standard icon, so
+# carries none of their pictures (style_pictures is our patch's).
+options+=(-DFEATURE_rhi_d3d=OFF -DFEATURE_timezone=OFF -DFEATURE_xmlstream=OFF
+    -DFEATURE_jalalicalendar=OFF -DFEATURE_hijricalendar=OFF
+    -DFEATURE_islamiccivilcalendar=OFF -DFEATURE_sharedmemory=OFF
+    -DFEATURE_systemsemaphore=OFF -DFEATURE_sha3_fast=OFF -DFEATURE_style_pictures=OFF)
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/zembrot/qt-windows"
 # Sources and generated files are named from the cache folder down, so that where the
 # cache lies leaves no trace in the objects. The key names the mapping, not the folder.
@@ -123,7 +121,7 @@ if [ ! -f "$src/.unpacked" ]; then
     signed=""
     [ -f "$keyring" ] && signed="[signed-by=$keyring] "
     # Every archive, suite and component the host installs its packages from.
-    policy="$(apt-cache policy)" || { echo "qt-windows: apt-cache policy failed" >&2; exit 1; }
+    policy="$(apt-cache policy)" || { echo "build-qt: apt-cache policy failed" >&2; exit 1; }
     echo "$policy" \
         | awk '$1 ~ /^[0-9]+$/ && $2 ~ /^[a-z]+:\/\// && $3 ~ /\// && $5 == "Packages" {
                    split($3, s, "/"); print $2, s[1], s[2] }' \
@@ -131,7 +129,7 @@ if [ ! -f "$src/.unpacked" ]; then
             echo "deb-src ${signed}$uri $suite $component"
         done >"$apt/sources.list"
     if [ ! -s "$apt/sources.list" ]; then
-        echo "qt-windows: the host's apt sources could not be read" >&2
+        echo "build-qt: the host's apt sources could not be read" >&2
         exit 1
     fi
     aptopts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
@@ -191,6 +189,6 @@ cp "${patches[@]}" "$legal/patches/"
     ninja -C "$build" -t inputs
 } | sed -n "s|^$src/||p" | sort -u >"$legal/compiled-sources.txt"
 rm -rf "$build"
-echo "qt-windows: Qt $upstream for $triplet built in $(( $(date +%s) - start )) s" >&2
+echo "build-qt: Qt $upstream for $triplet built in $(( $(date +%s) - start )) s" >&2
 touch "$prefix/.complete"
 echo "$prefix"

@@ -3,7 +3,7 @@
 # 32-bit programs: there its loader, /usr/lib/wine/wine, fails with "Exec format error",
 # and so does every 32-bit Windows program, which Wine starts through that loader.
 #
-#   scripts/wine32-emulated.sh        as root, or with sudo; may be run again at any time
+#   tests/windows/emulate_wine32.sh        as root, or with sudo; may be run again at any time
 #
 # There the loader is diverted (dpkg-divert --rename, so that wine32 still owns it and
 # its upgrades go to the diverted name) to /usr/lib/wine/wine.real, and a small script
@@ -12,7 +12,7 @@
 # 32-bit process through /usr/lib/wine/wine, so the programs a 32-bit program starts run
 # emulated too. The start qemu-i386 runs is not the loader itself but a program of ours
 # that does its work from a fixed address, /usr/lib/wine/wine32-under-qemu
-# (scripts/wine32-under-qemu.c, built here with gcc -m32): qemu-i386 would map the
+# (tests/windows/wine32_under_qemu.c, built here with gcc -m32): qemu-i386 would map the
 # position-independent loader at 0x400000, where a 32-bit Windows program without
 # relocations (NSIS's setup program) must lie.
 # The kernel's own handlers for foreign programs (binfmt_misc, a setting of the whole
@@ -21,13 +21,13 @@
 # Where the kernel runs the loader itself, Wine is left as the package installed it; a
 # diversion this script made earlier is taken back.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"
 fi
-say() { echo "wine32-emulated: $*"; }
-die() { echo "wine32-emulated: $*" >&2; exit 1; }
+say() { echo "emulate_wine32: $*"; }
+die() { echo "emulate_wine32: $*" >&2; exit 1; }
 
 loader=/usr/lib/wine/wine
 real=/usr/lib/wine/wine.real
@@ -83,8 +83,8 @@ ntdll=$(dpkg-query -L libwine:i386 | grep '/i386-unix/ntdll\.so$' | head -n 1)
 built=$(mktemp)
 trap 'rm -f "$built"' EXIT
 gcc -m32 -O2 -Wall -Wextra -Werror -no-pie -Wl,-Ttext-segment=0x7d000000 \
-    -DNTDLL="\"$ntdll\"" -o "$built" scripts/wine32-under-qemu.c ||
-    die "scripts/wine32-under-qemu.c did not build"
+    -DNTDLL="\"$ntdll\"" -o "$built" tests/windows/wine32_under_qemu.c ||
+    die "tests/windows/wine32_under_qemu.c did not build"
 if ! cmp -s "$built" "$start"; then
     $sudo install -m 755 "$built" "$start.new"
     $sudo mv -f "$start.new" "$start"
@@ -100,7 +100,7 @@ cat >"$wrapper" <<EOF
 # Wine's 32-bit start ($start, doing the work of the loader
 # diverted to $real) under qemu-i386: this kernel runs no 32-bit programs.
 # The arguments, the environment and the exit status are the loader's own. Put here by
-# Zembrot's scripts/wine32-emulated.sh.
+# Zembrot's tests/windows/emulate_wine32.sh.
 exec $qemu -0 "\$0" $start "\$@"
 EOF
 if ! cmp -s "$wrapper" "$loader"; then

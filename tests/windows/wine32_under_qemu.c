@@ -1,4 +1,4 @@
-// Wine's 32-bit start as qemu-i386 runs it (scripts/wine32-emulated.sh): the same work
+// Wine's 32-bit start as qemu-i386 runs it (tests/windows/emulate_wine32.sh): the same work
 // as Debian's loader, /usr/lib/wine/wine.real, which loads Wine's ntdll.so and hands it
 // the command line, from a program that lies where Windows programs do not.
 //

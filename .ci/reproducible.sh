@@ -3,12 +3,12 @@
 # two clones of the commit in two different folders, one after the other, under two
 # time zones and umasks, and compares the two results byte for byte.
 #
-#   scripts/reproducible.sh [--tested] [linux|windows|windows-i686|all]
+#   .ci/reproducible.sh [--tested] [linux|windows|windows-i686|all]
 #
 # linux: the Debian package (the README's release build and cpack, without the tests and
 # benchmarks). windows: the 64-bit zembrot.exe, its setup program and its zip (the steps
-# of scripts/windows-build.sh that make what ships, without the tests), with Qt for
-# Windows from the cache, where scripts/windows-build.sh of this commit put it;
+# of packaging/windows/build.sh that make what ships, without the tests), with Qt for
+# Windows from the cache, where packaging/windows/build.sh of this commit put it;
 # windows-i686 the same for 32 bits. all (the default): linux and windows.
 #
 # The two results stay in build/repro-<what>/first and second. On a difference the
@@ -17,8 +17,8 @@
 #
 # --tested: the first build of each leg is not built here but taken from this checkout,
 # where the tests built it and ran on it, so that what is checked is what ships: the
-# package scripts/install-checks.sh made and checked (build/package-checked/), and the
-# program, setup program and zip of scripts/windows-build.sh (build/windows-<arch>/), as
+# package .ci/install-checks.sh made and checked (build/package-checked/), and the
+# program, setup program and zip of packaging/windows/build.sh (build/windows-<arch>/), as
 # the Windows leg tested them. The checkout must be clean; the second build is made from
 # a clone of it as without the option.
 #
@@ -53,7 +53,7 @@ bash scripts/deps.sh "${deps[@]}"
 
 commit="$(git rev-parse "${ZEMBROT_REPRO_COMMIT:-HEAD}^{commit}")"
 if [ -n "$tested" ]; then
-    if [ "$(bash scripts/built-from.sh)" != "$commit" ]; then
+    if [ "$(bash .ci/built-from.sh)" != "$commit" ]; then
         echo "reproducible: --tested takes the builds of a clean checkout of the commit checked" >&2
         exit 2
     fi
@@ -78,12 +78,12 @@ build_linux() {
 }
 
 # build_windows ARCH SRC OUT: zembrot.exe, the setup program, the zip and their SHA256SUMS
-# into OUT, with SOURCE_DATE_EPOCH the commit's time, as scripts/windows-build.sh sets it.
+# into OUT, with SOURCE_DATE_EPOCH the commit's time, as packaging/windows/build.sh sets it.
 build_windows() {
     local arch=$1 src=$2 out=$3
     export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$epoch}"
     local qt build="$src/build/windows-$arch"
-    qt="$(cd "$src" && bash scripts/qt-windows.sh "$arch" | tail -n1)"
+    qt="$(cd "$src" && bash packaging/windows/build-qt.sh "$arch" | tail -n1)"
     cmake -S "$src/tools" -B "$src/build/host-tools" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         >"$out/build.log"
     cmake --build "$src/build/host-tools" -j2 >>"$out/build.log"
@@ -94,8 +94,7 @@ build_windows() {
         -DZEMBROT_HOST_TOOLS="$src/build/host-tools" >>"$out/build.log"
     cmake --build "$build" -j2 >>"$out/build.log"
     cmake --install "$build" --prefix "$build/deploy" >>"$out/build.log"
-    (cd "$src" && bash scripts/windows-package.sh "$build/deploy" "$build/package" \
-        "$build/app/zembrot.ico") >>"$out/build.log"
+    (cd "$src" && bash packaging/windows/package.sh "$build") >>"$out/build.log"
     cp "$build/deploy/zembrot.exe" "$build"/package/* "$out/"
 }
 
@@ -119,7 +118,7 @@ tested_build() {
     # Of this very commit, or the comparison would only show that two commits differ.
     if [ "$(cat "$from/built-from" 2>/dev/null)" != "$commit" ]; then
         echo "reproducible: $from was not built from $commit in a clean tree; build it first" \
-            "(scripts/install-checks.sh, scripts/windows-build.sh)" >&2
+            "(.ci/install-checks.sh, packaging/windows/build.sh)" >&2
         exit 1
     fi
     case "$leg" in
@@ -169,7 +168,7 @@ build() {
 failed=0
 for leg in "${legs[@]}"; do
     if [ "$leg" != linux ] && ! ls "${XDG_CACHE_HOME:-$HOME/.cache}"/zembrot/qt-windows/*-"${leg#windows-}"-*/.complete >/dev/null 2>&1; then
-        echo "reproducible: no Qt for Windows (${leg#windows-}) in the cache: run scripts/windows-build.sh ${leg#windows-} first" >&2
+        echo "reproducible: no Qt for Windows (${leg#windows-}) in the cache: run packaging/windows/build.sh ${leg#windows-} first" >&2
         exit 1
     fi
     keep="$root/build/repro-$leg"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A Debian root of a named release beside this machine, and commands run inside it.
 #
-#   scripts/debian-root.sh make RELEASE ROOT [PACKAGE...]   as root
-#   scripts/debian-root.sh run ROOT COMMAND [ARG...]        as root
+#   .ci/debian-root.sh make RELEASE ROOT [PACKAGE...]   as root
+#   .ci/debian-root.sh run ROOT COMMAND [ARG...]        as root
 #
 # make: ROOT is made anew with debootstrap (minbase) for RELEASE (12 or 13), with
 # package sources for that release read from this machine's own: the same mirror and

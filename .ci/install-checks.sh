@@ -170,12 +170,12 @@ PY
 )
 [ -z "$unhardened" ] || fail "compiled without the hardening flags: $unhardened"
 # Packed under the usual umask, as the README says; the package checked here is kept, with
-# its checksum, for scripts/reproducible.sh --tested.
+# its checksum, for .ci/reproducible.sh --tested.
 (cd "$build" && umask 022 && cpack -G DEB >/dev/null)
 rm -rf build/package-checked
 mkdir -p build/package-checked
 cp "$build"/zembrot_*.deb "$build/SHA256SUMS" build/package-checked/
-bash scripts/built-from.sh >build/package-checked/built-from
+bash .ci/built-from.sh >build/package-checked/built-from
 mv "$build"/zembrot_*.deb "$work/"
 deb=$(echo "$work"/zembrot_*.deb)
 cmake --install "$build" --prefix "$prefix" >/dev/null
