@@ -10,6 +10,9 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QWidget>
 
 namespace {
@@ -62,10 +65,17 @@ void prepareApplication(QApplication &application)
     fonts::installTahoma();
     QApplication::setFont(fonts::windowFont());
 
-    // The icon in each size it comes in, each picture read when the icon is first drawn.
+    // The icon in each size it comes in; the window hands every size to the desktop when
+    // it is shown. Each picture is read as the PNG it is: a reader left to tell the
+    // format itself (as QIcon::addFile leaves it) first loads every image format plugin
+    // installed, and the libraries they need, to ask each whether it reads PNG.
     QIcon icon;
-    for (int size : {32, 48, 64, 72, 96, 128})
-        icon.addFile(QStringLiteral(":/zembrot/icons/zembrot-%1.png").arg(size), QSize(size, size));
+    for (int size : {32, 48, 64, 72, 96, 128}) {
+        QImageReader reader(QStringLiteral(":/zembrot/icons/zembrot-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        if (const QImage picture = reader.read(); !picture.isNull())
+            icon.addPixmap(QPixmap::fromImage(picture));
+    }
     application.setWindowIcon(icon);
 }
 

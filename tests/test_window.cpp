@@ -21,6 +21,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -254,6 +256,20 @@ private slots:
         QCOMPARE(values(), kNoValues);
         QCOMPARE(panel1(), QString());
         QVERIFY(mMessages.isEmpty());
+    }
+
+    // The desktop is handed the icon in each size it comes in, read from its pictures.
+    void applicationIconComesInEverySize()
+    {
+        const QIcon icon = QGuiApplication::windowIcon();
+        const QList<QSize> sizes = icon.availableSizes();
+        for (int size : {32, 48, 64, 72, 96, 128}) {
+            QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+            const QImage picture = icon.pixmap(QSize(size, size)).toImage();
+            QCOMPARE(picture.size(), QSize(size, size));
+            QVERIFY(picture.hasAlphaChannel());
+        }
+        QCOMPARE(sizes.size(), 6);
     }
 
     void selectionShowsTheRowsRecord_data()
