@@ -227,7 +227,7 @@ hardened "$prefix/bin/zembrot"
 hardened "$prefix/lib/zembrot/libzembrot-toolhelp.so"
 echo "hardened: program and module"
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6widgets6 qt6-qpa-plugins qt6-wayland fonts-wine fonts-dejavu-core xdg-utils; do
+for d in libqt6widgets6 qt6-qpa-plugins qt6-wayland fonts-wine xdg-utils; do
     [[ "$depends" == *"$d"* ]] || fail "the package does not depend on $d: $depends"
 done
 echo "depends: $depends"

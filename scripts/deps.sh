@@ -8,7 +8,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-wine fonts-dejavu-core xdg-utils qt6-wayland
+    fonts-wine xdg-utils qt6-wayland
     xvfb xauth xdotool x11-utils imagemagick weston openbox
     procps util-linux libcap2-bin
     libproc2-dev

@@ -40,8 +40,7 @@ case "$arch" in
         winedlls=i386-linux-gnu/wine/i386-windows ;;
     *) echo "usage: $0 [x86_64|i686]" >&2; exit 2 ;;
 esac
-# fonts-dejavu-core: the face the pictures' renderings draw the logo's lettering in.
-bash scripts/deps.sh "$compilers" nsis zip fonts-dejavu-core
+bash scripts/deps.sh "$compilers" nsis zip
 werror="${CI:+ON}"
 step() { echo "== windows build ($arch): $* ($(date +%T))"; }
 
