@@ -47,8 +47,8 @@ CommandLine CommandLine::read(int argc, const char *const argv[])
             for (const char c : arg)
                 shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
             line.action = Action::Refuse;
-            line.text = "zembrot: unknown argument '" + shown +
-                        "' (it takes only --help or --version)\n";
+            line.text =
+                "zembrot: unknown argument '" + shown + "' (it takes only --help or --version)\n";
             return line;
         }
     }

@@ -57,8 +57,8 @@ private:
         for (xcb_atom_t property : mProperties) {
             if (property != XCB_ATOM_NONE)
                 xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE,
-                                    static_cast<xcb_window_t>(window->winId()), property, mUtf8,
-                                    8, static_cast<uint32_t>(id.size()), id.constData());
+                                    static_cast<xcb_window_t>(window->winId()), property, mUtf8, 8,
+                                    static_cast<uint32_t>(id.size()), id.constData());
         }
         xcb_flush(mConnection);
     }

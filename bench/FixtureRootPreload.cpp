@@ -17,7 +17,8 @@ __attribute__((constructor)) void pointAtTree()
 {
     const char *root = std::getenv("ZEMBROT_BENCH_PROC_ROOT");
     if (root && *root && !setModuleRoot(root))
-        std::fprintf(stderr, "fixture root: the ToolHelp module could not be pointed at %s\n", root);
+        std::fprintf(stderr, "fixture root: the ToolHelp module could not be pointed at %s\n",
+                     root);
     const char *devices = std::getenv("ZEMBROT_BENCH_DEVICES");
     if (devices && std::strlen(devices) == 1 && !setModuleDevices(devices[0] == '1'))
         std::fprintf(stderr, "devices: the ToolHelp module has no switch for them\n");

@@ -57,7 +57,8 @@ std::size_t Population::room()
     limit = std::min(limit, readNumber("/proc/sys/kernel/threads-max"));
     rlimit nproc{};
     // Root is not held to RLIMIT_NPROC.
-    if (::geteuid() != 0 && ::getrlimit(RLIMIT_NPROC, &nproc) == 0 && nproc.rlim_cur != RLIM_INFINITY)
+    if (::geteuid() != 0 && ::getrlimit(RLIMIT_NPROC, &nproc) == 0 &&
+        nproc.rlim_cur != RLIM_INFINITY)
         limit = std::min<std::size_t>(limit, nproc.rlim_cur);
     const std::size_t used = runningProcesses() + kMargin;
     return limit > used ? limit - used : 0;

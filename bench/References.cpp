@@ -42,22 +42,23 @@ bool parse(const char *text, std::size_t len, StatLine &s)
     const char *p = text;
     s.pid = number<long>(p, end);
     const char *open = p;
-    const auto *close = static_cast<const char *>(::memrchr(open, ')', static_cast<std::size_t>(end - open)));
+    const auto *close =
+        static_cast<const char *>(::memrchr(open, ')', static_cast<std::size_t>(end - open)));
     if (open >= end || *open != '(' || !close || close <= open)
         return false;
     const std::size_t n = std::min<std::size_t>(close - open - 1, sizeof s.comm - 1);
     std::memcpy(s.comm, open + 1, n);
     s.comm[n] = '\0';
-    p = close + 2;          // field 3
-    skip(p, end, 1);        // state
+    p = close + 2;   // field 3
+    skip(p, end, 1); // state
     s.ppid = number<long>(p, end);
-    skip(p, end, 4);        // 5..8
+    skip(p, end, 4); // 5..8
     s.flags = number<std::uint32_t>(p, end);
-    skip(p, end, 8);        // 10..17
+    skip(p, end, 8); // 10..17
     s.priority = number<long>(p, end);
-    skip(p, end, 1);        // 19
+    skip(p, end, 1); // 19
     s.numThreads = number<long>(p, end);
-    skip(p, end, 1);        // 21
+    skip(p, end, 1); // 21
     s.startTime = number<std::uint64_t>(p, end);
     return p <= end;
 }

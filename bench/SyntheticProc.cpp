@@ -17,9 +17,14 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::array<std::string_view, 16> kNames = {
-    "bash", "systemd", "sshd", "python3", "Web Content", "gnome-shell", "node", "postgres",
-    "chrome", "Xorg", "pipewire", "dbus-daemon", "cron", "kworker/3:1-events", "rcu_gp",
-    "containerd-shim",
+    "bash",        "systemd",
+    "sshd",        "python3",
+    "Web Content", "gnome-shell",
+    "node",        "postgres",
+    "chrome",      "Xorg",
+    "pipewire",    "dbus-daemon",
+    "cron",        "kworker/3:1-events",
+    "rcu_gp",      "containerd-shim",
 };
 constexpr std::uint32_t kKernelThread = 0x00200000;
 
@@ -58,8 +63,8 @@ SyntheticProc::SyntheticProc(std::size_t processes)
             stat, sizeof stat,
             "%lu (%s) S %lu %lu %lu 0 -1 %u 120 0 0 0 3 5 0 0 20 0 %lu 0 %lu 12345678 345 "
             "18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n",
-            pid, comm, pid / 2, pid, pid, kernel && !cut ? kKernelThread : 0x00400100u,
-            1 + i % 7, 1000 + i);
+            pid, comm, pid / 2, pid, pid, kernel && !cut ? kKernelThread : 0x00400100u, 1 + i % 7,
+            1000 + i);
         path = mRoot + "/" + std::to_string(pid);
         if (::mkdir(path.c_str(), 0755) != 0 ||
             !writeFile(path + "/stat", std::string_view(stat, static_cast<std::size_t>(n))))
@@ -67,7 +72,8 @@ SyntheticProc::SyntheticProc(std::size_t processes)
         if (cut) {
             char cmdline[64];
             const int c = std::snprintf(cmdline, sizeof cmdline, "/usr/bin/%s-daemon", comm);
-            if (!writeFile(path + "/cmdline", std::string_view(cmdline, static_cast<std::size_t>(c) + 1)))
+            if (!writeFile(path + "/cmdline",
+                           std::string_view(cmdline, static_cast<std::size_t>(c) + 1)))
                 return;
         }
         ++mSize;
@@ -102,7 +108,8 @@ void *moduleEntry(const char *name)
 
 bool setModuleRoot(const std::string &root)
 {
-    const auto setRoot = reinterpret_cast<void (*)(const char *)>(moduleEntry("ZembrotToolHelpSetRoot"));
+    const auto setRoot =
+        reinterpret_cast<void (*)(const char *)>(moduleEntry("ZembrotToolHelpSetRoot"));
     if (!setRoot)
         return false;
     setRoot(root.c_str());
@@ -111,8 +118,7 @@ bool setModuleRoot(const std::string &root)
 
 bool setModuleDevices(bool severalCores)
 {
-    const auto set =
-        reinterpret_cast<void (*)(int)>(moduleEntry("ZembrotToolHelpSetDevices"));
+    const auto set = reinterpret_cast<void (*)(int)>(moduleEntry("ZembrotToolHelpSetDevices"));
     if (!set)
         return false;
     set(severalCores);

@@ -14,13 +14,13 @@
 // (both programs held to the first C of ours, as taskset holds them; 0: all), keys
 // suffixed _cC. With --devices, the device table: PROGRAM with each set of reading
 // devices D (digits as ZEMBROT_BENCH_DEVICES takes them, set by the preload LIB) and
-// the floor, all alternating, on all cores: devices_ms_D. Idle (when S > 0): both are started and left
-// idle, with the floor once more showing a clock it looks at every 100 ms, and TICK (a
-// bare loop that looks at the clock every 100 ms) where given; after they have painted
-// and a further two seconds, their CPU time over S seconds (utime+stime of
-// /proc/PID/stat, and the sum of their threads' schedstat run times, which is finer)
-// and their resident memory (VmRSS) at the end. With --rss=1, each one's resident memory a second after its first paint.
-// Prints "key value" lines. Ends only the programs it started, by pidfd.
+// the floor, all alternating, on all cores: devices_ms_D. Idle (when S > 0): both are started and
+// left idle, with the floor once more showing a clock it looks at every 100 ms, and TICK (a bare
+// loop that looks at the clock every 100 ms) where given; after they have painted and a further two
+// seconds, their CPU time over S seconds (utime+stime of /proc/PID/stat, and the sum of their
+// threads' schedstat run times, which is finer) and their resident memory (VmRSS) at the end. With
+// --rss=1, each one's resident memory a second after its first paint. Prints "key value" lines.
+// Ends only the programs it started, by pidfd.
 
 #include "Population.h"
 #include "SyntheticProc.h"
@@ -393,9 +393,10 @@ int main(int argc, char **argv)
             programs.emplace_back(argv[i]);
     }
     if (programs.size() != 2) {
-        std::fprintf(stderr, "usage: %s --population=N --runs=R --idle=S --plugins=DIR "
-                             "[--cores=C,...] [--devices=D,...] [--tree=T] [--preload=LIB] [--rss=1] "
-                             "[--tick=TICK] PROGRAM FLOOR\n",
+        std::fprintf(stderr,
+                     "usage: %s --population=N --runs=R --idle=S --plugins=DIR "
+                     "[--cores=C,...] [--devices=D,...] [--tree=T] [--preload=LIB] [--rss=1] "
+                     "[--tick=TICK] PROGRAM FLOOR\n",
                      argv[0]);
         return 2;
     }

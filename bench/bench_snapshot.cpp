@@ -17,8 +17,8 @@
 #include "SyntheticProc.h"
 
 #include "ProcessRows.h"
-#include "platform/winapi.h"
 #include "devices.h"
+#include "platform/winapi.h"
 #include "procfs.h"
 
 #include <QLocale>
@@ -181,7 +181,8 @@ template <std::size_t N> void runRounds(benchmark::State &state, Pass (&passes)[
     }
     for (const Pass &pass : passes) {
         state.counters[pass.name] = pass.procs > 0 ? pass.wall / pass.procs : 0;
-        state.counters[std::string(pass.name) + "_cpu"] = pass.procs > 0 ? pass.cpu / pass.procs : 0;
+        state.counters[std::string(pass.name) + "_cpu"] =
+            pass.procs > 0 ? pass.cpu / pass.procs : 0;
     }
     state.counters["procs"] = passes[0].procs / static_cast<double>(state.iterations());
 }
@@ -200,7 +201,8 @@ void BM_Round(benchmark::State &state)
         {"floor", [&] { return reference::floorScan(lines); }},
         {"procps", [&] { return procps.reap(checksum); }},
         {"reader1", [] { return procfs::readProcessesPlain("/proc").size(); }},
-        {"fill", [&] {
+        {"fill",
+         [&] {
              rows.freeObjects();
              rows.clear();
              rows.fill();

@@ -14,8 +14,8 @@
 // which leaves out the walk's other threads), and "paints": the most paint events
 // the list's viewport received for one refresh, the event loop run for a while after
 // each ("paints_timed": the mean in the timed loop, which handles the posted events of
-// each refresh right after it). BM_Kill ends a child of the benchmark through the window's KillActionExecute
-// with its row selected and times the call to the refreshed list (wall clock; its
+// each refresh right after it). BM_Kill ends a child of the benchmark through the window's
+// KillActionExecute with its row selected and times the call to the refreshed list (wall clock; its
 // counter "kill_cpu_ms" is this thread's CPU time for the same); its counter
 // "listed_after" is how many of its iterations still listed the child.
 
@@ -61,7 +61,10 @@ ProcessRows *rows()
 
 class PaintCounter : public QObject {
 public:
-    explicit PaintCounter(QWidget *watched) : mWatched(watched) { watched->installEventFilter(this); }
+    explicit PaintCounter(QWidget *watched) : mWatched(watched)
+    {
+        watched->installEventFilter(this);
+    }
     ~PaintCounter() override { mWatched->removeEventFilter(this); }
     int take() { return std::exchange(mCount, 0); }
 
@@ -220,7 +223,8 @@ void BM_Kill(benchmark::State &state)
     }
     state.counters["listed_after"] = listedAfter;
     state.counters["kill_cpu_ms"] =
-        cpuNs / 1e6 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        cpuNs / 1e6 /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 BENCHMARK(BM_RefreshRound)->Unit(benchmark::kMillisecond);

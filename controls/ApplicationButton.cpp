@@ -30,8 +30,8 @@ bool ApplicationButton::eventFilter(QObject *watched, QEvent *event)
     // press to what lies under it (Windows does), it would open the menu again from this
     // button: on this button the press only closes the menu.
     if (watched == mMenu && event->type() == QEvent::MouseButtonPress) {
-        const QPoint at = mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition())
-                              .toPoint();
+        const QPoint at =
+            mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition()).toPoint();
         if (rect().contains(at))
             mMenu->setAttribute(Qt::WA_NoMouseReplay);
     }

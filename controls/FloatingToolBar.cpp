@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QWindow>
 
-FloatingToolBar::FloatingToolBar(const RibbonStyler &styler, QWidget *toolBar, const QString &caption,
-                                 QWidget *owner)
+FloatingToolBar::FloatingToolBar(const RibbonStyler &styler, QWidget *toolBar,
+                                 const QString &caption, QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint), mStyler(styler), mCaption(caption)
 {
     setObjectName(toolBar->objectName() + QStringLiteral("Floating"));
@@ -91,6 +91,5 @@ void FloatingToolBar::paintEvent(QPaintEvent *)
     const QRect title = titleLine();
     painter.fillRect(title, palette.captionLine.over(title));
     painter.setPen(palette.captionText);
-    painter.drawText(title.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     mCaption);
+    painter.drawText(title.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, mCaption);
 }

@@ -7,7 +7,6 @@
 #include "Styler.h"
 #include "SvgPicture.h"
 
-
 class QAction;
 class MenuItem : public HotButton {
     Q_OBJECT

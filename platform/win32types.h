@@ -8,9 +8,11 @@
 #include <cstdint>
 
 #ifdef _WIN32
+// <windows.h> first: the others build on what it declares.
 #include <windows.h>
-#include <tlhelp32.h>
+
 #include <shellapi.h>
+#include <tlhelp32.h>
 // The records hold single-byte names: where UNICODE is defined (Qt's targets define it),
 // the ToolHelp names would otherwise stand for the wide-character record and calls.
 #undef PROCESSENTRY32

@@ -85,7 +85,8 @@ QString of(const PROCESSENTRY32 &entry)
         // input.
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
                                                          QStringDecoder::Flag::Stateless);
-        return withEscapes(decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size()))));
+        return withEscapes(
+            decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size()))));
     }
 }
 

@@ -9,8 +9,8 @@ namespace displayname {
 std::string_view exeFileText(const PROCESSENTRY32 &entry)
 {
     const void *nul = std::memchr(entry.szExeFile, '\0', MAX_PATH);
-    const auto len = nul ? static_cast<std::size_t>(static_cast<const char *>(nul) - entry.szExeFile)
-                         : MAX_PATH;
+    const auto len =
+        nul ? static_cast<std::size_t>(static_cast<const char *>(nul) - entry.szExeFile) : MAX_PATH;
     return {entry.szExeFile, len};
 }
 

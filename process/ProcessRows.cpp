@@ -40,9 +40,9 @@ ProcessRows::SortKey ProcessRows::sortKey(const QString &text) const
 {
 #if defined(_WIN32)
     // Qt's own keys on Windows order the system's key bytes in swapped pairs.
-    return platform::sortKey(mUserLocale ? nullptr : mLocaleName.c_str(),
-                             {reinterpret_cast<const wchar_t *>(text.utf16()),
-                              static_cast<std::size_t>(text.size())});
+    return platform::sortKey(
+        mUserLocale ? nullptr : mLocaleName.c_str(),
+        {reinterpret_cast<const wchar_t *>(text.utf16()), static_cast<std::size_t>(text.size())});
 #else
     return mCollator.sortKey(mFoldCase ? text.toCaseFolded() : text);
 #endif

@@ -17,9 +17,9 @@ namespace childreport {
 using Body = std::function<std::string(int reportFd)>;
 
 struct Result {
-    std::string report;   // what the child wrote
+    std::string report;    // what the child wrote
     bool finished = false; // it ended by itself within the time given
-    int status = 0;       // its wait status when it finished
+    int status = 0;        // its wait status when it finished
 };
 
 // Forks, runs body in the child and writes its verdict to a pipe, then _exits (no

@@ -52,14 +52,14 @@ template <class Run> int runThenAwaitThreads(Run &&run)
 
 } // namespace quiet_exit
 
-#define ZEMBROT_QTEST_MAIN(TestObject)                                                        \
-    int main(int argc, char *argv[])                                                          \
-    {                                                                                         \
-        return quiet_exit::runThenAwaitThreads([&] {                                          \
-            QApplication app(argc, argv);                                                     \
-            app.setAttribute(Qt::AA_Use96Dpi, true);                                          \
-            TestObject tc;                                                                    \
-            QTEST_SET_MAIN_SOURCE_PATH                                                        \
-            return QTest::qExec(&tc, argc, argv);                                             \
-        });                                                                                   \
+#define ZEMBROT_QTEST_MAIN(TestObject)                                                             \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        return quiet_exit::runThenAwaitThreads([&] {                                               \
+            QApplication app(argc, argv);                                                          \
+            app.setAttribute(Qt::AA_Use96Dpi, true);                                               \
+            TestObject tc;                                                                         \
+            QTEST_SET_MAIN_SOURCE_PATH                                                             \
+            return QTest::qExec(&tc, argc, argv);                                                  \
+        });                                                                                        \
     }

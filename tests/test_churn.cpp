@@ -172,8 +172,8 @@ long pidMax()
 }
 
 struct Tally {
-    long ownRows = 0;  // rows of the test's own processes checked against /proc
-    long vanished = 0; // ended between the snapshot and the check
+    long ownRows = 0;   // rows of the test's own processes checked against /proc
+    long vanished = 0;  // ended between the snapshot and the check
     long takenOver = 0; // identifier already reused by a process started after it
 };
 
@@ -255,9 +255,9 @@ TEST(Churn, RefreshesStayConsistentWhileProcessesComeAndGo)
     EXPECT_GT(made, 0) << "the churning process did not end by itself";
     EXPECT_GT(churnRows, 0) << "no snapshot caught a short-lived process";
     std::cout << "churn: " << seconds.count() << " s, " << refreshes << " refreshes, " << made
-              << " processes started and ended, " << churnRows << " rows of them, "
-              << tally.ownRows << " own rows checked (" << tally.vanished << " vanished, "
-              << tally.takenOver << " identifiers taken over)\n";
+              << " processes started and ended, " << churnRows << " rows of them, " << tally.ownRows
+              << " own rows checked (" << tally.vanished << " vanished, " << tally.takenOver
+              << " identifiers taken over)\n";
     RecordProperty("refreshes", static_cast<int>(refreshes));
     RecordProperty("processes", static_cast<int>(made));
 }

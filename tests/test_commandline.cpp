@@ -76,7 +76,8 @@ Ran runProgram(const std::vector<std::string> &args, const std::vector<std::stri
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int rc =
+        ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     ::close(err[1]);
@@ -200,9 +201,9 @@ TEST(Program, NeverLoadsAPluginNamedOnTheCommandLine)
     char tmpl[] = "/tmp/zembrot-marker-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     const std::string marker = std::string(tmpl) + "/loaded";
-    const Ran run = runProgram({"-platformpluginpath", ZEMBROT_MARKER_PLUGIN_DIR, "-platform",
-                                "zembrotmarker"},
-                               {"ZEMBROT_MARKER=" + marker, "QT_QPA_PLATFORM=offscreen"});
+    const Ran run =
+        runProgram({"-platformpluginpath", ZEMBROT_MARKER_PLUGIN_DIR, "-platform", "zembrotmarker"},
+                   {"ZEMBROT_MARKER=" + marker, "QT_QPA_PLATFORM=offscreen"});
     const bool loaded = ::access(marker.c_str(), F_OK) == 0;
     std::filesystem::remove_all(tmpl);
     EXPECT_FALSE(loaded) << "the plugin named on the command line was loaded";

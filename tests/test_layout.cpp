@@ -254,15 +254,16 @@ private slots:
         if (auto *button = qobject_cast<GlowButton *>(widget)) {
             const int beside = 4 + 32 + 1;
             const QRect usual(0, 0, place.width() - 4 - 32 - 4 - 2, place.height());
-            int widest = button->fontMetrics()
-                             .boundingRect(usual,
-                                           Qt::TextShowMnemonic | Qt::TextWordWrap | Qt::AlignHCenter,
-                                           button->text())
-                             .width();
+            int widest =
+                button->fontMetrics()
+                    .boundingRect(usual, Qt::TextShowMnemonic | Qt::TextWordWrap | Qt::AlignHCenter,
+                                  button->text())
+                    .width();
             if (!button->notes().isEmpty())
-                widest = std::max(widest, QFontMetrics(fonts::tahoma(9))
-                                              .boundingRect(usual, Qt::AlignHCenter, button->notes())
-                                              .width());
+                widest =
+                    std::max(widest, QFontMetrics(fonts::tahoma(9))
+                                         .boundingRect(usual, Qt::AlignHCenter, button->notes())
+                                         .width());
             expected.setWidth(std::max(place.width(), beside + widest));
         }
         QCOMPARE(widget->geometry(), expected);
@@ -537,9 +538,8 @@ private slots:
             painter.end();
             return image;
         };
-        const QImage drawn = onWhite([&](QPainter &painter) {
-            logo->render(&painter, {}, {}, QWidget::RenderFlags());
-        });
+        const QImage drawn = onWhite(
+            [&](QPainter &painter) { logo->render(&painter, {}, {}, QWidget::RenderFlags()); });
         PictureRenderer picture{QStringLiteral(":/zembrot/pictures/logo.svg")};
         QVERIFY(picture.isValid());
         const QImage expected = onWhite([&](QPainter &painter) {

@@ -104,11 +104,21 @@ TEST(DisplayName, LinuxRuleKeepsTheNameWhole)
         {"c1\xc2\x85 ls\xe2\x80\xa8ps\xe2\x80\xa9", "c1\\x85 ls\\u2028ps\\u2029"},
         // Format characters show nothing, or turn what follows around, so that a name
         // reads as another: U+202E + "exe.gnp" would read "png.exe".
-        {"\xe2\x80\xae" "exe.gnp", "\\u202eexe.gnp"},
-        {"a\xe2\x80\x8b" "b\xe2\x80\x8f" "c\xe2\x80\xaa" "d", "a\\u200bb\\u200fc\\u202ad"},
+        {"\xe2\x80\xae"
+         "exe.gnp",
+         "\\u202eexe.gnp"},
+        {"a\xe2\x80\x8b"
+         "b\xe2\x80\x8f"
+         "c\xe2\x80\xaa"
+         "d",
+         "a\\u200bb\\u200fc\\u202ad"},
         {"\xe2\x81\xa0\xe2\x81\xa4\xe2\x81\xa6\xe2\x81\xa9", "\\u2060\\u2064\\u2066\\u2069"},
-        {"\xef\xbb\xbf" "bash", "\\ufeffbash"},
-        {"soft\xc2\xad" "hyphen", "soft\\xadhyphen"},
+        {"\xef\xbb\xbf"
+         "bash",
+         "\\ufeffbash"},
+        {"soft\xc2\xad"
+         "hyphen",
+         "soft\\xadhyphen"},
         {"tag\xf3\xa0\x80\x81\xf3\xa0\x81\xbf", "tag\\U000e0001\\U000e007f"},
         // Characters beyond U+FFFF that are no format characters stay as they are.
         {"emoji\xf0\x9f\x98\x80", QString::fromUtf8("emoji\xf0\x9f\x98\x80")},
@@ -350,7 +360,6 @@ TEST(Rows, FillFromFakeSnapshots)
         EXPECT_EQ(fake.closes, 1) << "the snapshot handle is closed once";
         rows.freeObjects();
         EXPECT_EQ(procObject::liveCount(), before);
-
     }
 }
 
@@ -358,8 +367,9 @@ TEST(Rows, FillFromFakeSnapshots)
 // same text or texts the collation holds equal) in snapshot order.
 TEST(Rows, LongListsOrderAsShortOnes)
 {
-    const char *const names[] = {"bash", "Bash", "BASH", "zsh", "Xorg", "xorg", "sleep",
-                                 "\u00c4pfel", "apfel", "kworker/0:1", "[kthreadd]", "a"};
+    const char *const names[] = {"bash",  "Bash",        "BASH",       "zsh",
+                                 "Xorg",  "xorg",        "sleep",      "\u00c4pfel",
+                                 "apfel", "kworker/0:1", "[kthreadd]", "a"};
     ScriptedSnapshot fake;
     for (DWORD pid = 1; pid <= 40000; ++pid)
         fake.records.push_back(record(pid, names[(pid * 7) % std::size(names)]));
@@ -378,7 +388,9 @@ TEST(Rows, LongListsOrderAsShortOnes)
         QCollator collator{QLocale(QString::fromLatin1(locale))};
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         const bool fold = QLocale(QString::fromLatin1(locale)).language() == QLocale::C;
-        const auto key = [&](int row) { return fold ? rows.text(row).toCaseFolded() : rows.text(row); };
+        const auto key = [&](int row) {
+            return fold ? rows.text(row).toCaseFolded() : rows.text(row);
+        };
         for (int row = 1; row < rows.rowCount(); ++row) {
             const int order = collator.compare(key(row - 1), key(row));
             ASSERT_LE(order, 0) << row;

@@ -63,19 +63,20 @@ TEST_P(ReaderFiles, RecordIsWhatTheWholeFileGives)
     const std::string cut = "abcdefghijklmno"; // the kernel's 15 bytes
     const Case cases[] = {
         {"stat with its newline", statLine(10, "bash"), "", "bash"},
-        {"stat without a newline", [] {
+        {"stat without a newline",
+         [] {
              std::string line = statLine(10, "bash");
              line.pop_back();
              return line;
-         }(), "", "bash"},
+         }(),
+         "", "bash"},
         {"newline inside the name", statLine(10, "a\nb"), "", "a\nb"},
-        {"cut name, argv[0] ended by NUL",
-         statLine(10, cut), std::string("/usr/bin/abcdefghijklmnopq\0--flag\0", 34),
-         "abcdefghijklmnopq"},
+        {"cut name, argv[0] ended by NUL", statLine(10, cut),
+         std::string("/usr/bin/abcdefghijklmnopq\0--flag\0", 34), "abcdefghijklmnopq"},
         {"cut name, cmdline without NUL", statLine(10, cut), "/bin/abcdefghijklmnopqr",
          "abcdefghijklmnopqr"},
-        {"cut name, argv[0] of another program", statLine(10, cut),
-         std::string("/bin/other\0", 11), cut},
+        {"cut name, argv[0] of another program", statLine(10, cut), std::string("/bin/other\0", 11),
+         cut},
         {"cut name, no cmdline", statLine(10, cut), "", cut},
     };
     for (const Case &c : cases) {
@@ -107,8 +108,8 @@ TEST_P(ReaderFiles, EntriesThatAreNotProcessDirectoriesAreSkipped)
 }
 
 // However a tree is read and by however many threads, the records are the plain read's
-// and stand in the order of the tree's directory entries: a tree of several blocks of entries, with processes
-// whose stat is missing, broken or names another process among the good ones.
+// and stand in the order of the tree's directory entries: a tree of several blocks of entries, with
+// processes whose stat is missing, broken or names another process among the good ones.
 TEST_P(ReaderThreads, SameRecordsInDirectoryOrderWhateverTheThreads)
 {
     TempTree tree;
@@ -147,7 +148,8 @@ TEST_P(ReaderThreads, SameRecordsInDirectoryOrderWhateverTheThreads)
         SCOPED_TRACE(i);
         ASSERT_EQ(single[i].entry().th32ProcessID, order[i]);
         const std::string id = std::to_string(order[i]);
-        EXPECT_EQ(std::string(single[i].entry().szExeFile), order[i] % 10 == 7 ? cut + "-" + id : "p" + id);
+        EXPECT_EQ(std::string(single[i].entry().szExeFile),
+                  order[i] % 10 == 7 ? cut + "-" + id : "p" + id);
     }
     const std::size_t held = openDescriptors();
     for (const unsigned threads : {1u, 2u, 3u, 7u, 0u}) {

@@ -6,8 +6,8 @@
 #include "ProcTree.h"
 #include "ProcessRows.h"
 #include "Termination.h"
-#include "procObject.h"
 #include "devices.h"
+#include "procObject.h"
 #include "procfs.h"
 
 #include "platform/winapi.h"
@@ -53,7 +53,8 @@ SetRootFn setRootEntry()
                             platform::toolHelpModule();
     // The same file the binder loads, so the same loaded module.
     void *handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    return handle ? reinterpret_cast<SetRootFn>(::dlsym(handle, "ZembrotToolHelpSetRoot")) : nullptr;
+    return handle ? reinterpret_cast<SetRootFn>(::dlsym(handle, "ZembrotToolHelpSetRoot"))
+                  : nullptr;
 }
 
 // Reads the rows of a tree through the module, the way the window does.
@@ -77,9 +78,8 @@ std::vector<PROCESSENTRY32> rowsOf(const std::string &root)
 
 bool listed(const std::vector<procfs::ProcessRecord> &records, pid_t pid)
 {
-    return std::any_of(records.begin(), records.end(), [&](const auto &r) {
-        return r.processId == static_cast<DWORD>(pid);
-    });
+    return std::any_of(records.begin(), records.end(),
+                       [&](const auto &r) { return r.processId == static_cast<DWORD>(pid); });
 }
 
 std::string errnoText(const char *what)
@@ -103,13 +103,13 @@ TEST(BrokenProcTree, ListsTheWholeProcessesAndSkipsTheRest)
         return tree.path() / name;
     };
     writeFile(dir("100") / "stat", statLine(100, "good"));
-    dir("101");                                                   // no stat at all
-    writeFile(dir("102") / "stat", "nonsense");                   // not a stat line
-    writeFile(dir("103") / "stat", "");                           // empty
-    writeFile(dir("104") / "stat", statLine(105, "elsewhere"));   // names another process
+    dir("101");                                                          // no stat at all
+    writeFile(dir("102") / "stat", "nonsense");                          // not a stat line
+    writeFile(dir("103") / "stat", "");                                  // empty
+    writeFile(dir("104") / "stat", statLine(105, "elsewhere"));          // names another process
     writeFile(dir("4294967399") / "stat", statLine(4294967399, "wide")); // cut to 32 bits it is 103
-    writeFile(dir("106") / "stat", statLine(106, "cut").substr(0, 30)); // cut short
-    writeFile(tree.path() / "107", statLine(107, "file"));        // a file, not a directory
+    writeFile(dir("106") / "stat", statLine(106, "cut").substr(0, 30));  // cut short
+    writeFile(tree.path() / "107", statLine(107, "file"));               // a file, not a directory
     fs::create_directory_symlink("100", tree.path() / "self");
 
     const auto records = procfs::readProcesses(tree.path());
@@ -156,7 +156,8 @@ TEST(RestrictedProc, HidePidListsOnlyTheUsersOwnProcesses)
     ASSERT_EQ(::chmod(partly.path().c_str(), 0755), 0);
     fs::create_directory(partly.path() / "200");
     writeFile(partly.path() / "200" / "stat", statLine(200, "gnome-shell-cal"));
-    writeFile(partly.path() / "200" / "cmdline", std::string("/usr/bin/gnome-shell-calendar\0", 30));
+    writeFile(partly.path() / "200" / "cmdline",
+              std::string("/usr/bin/gnome-shell-calendar\0", 30));
     ASSERT_EQ(::chmod((partly.path() / "200" / "cmdline").c_str(), 0600), 0);
     const auto asRoot = procfs::readProcesses(partly.path());
     ASSERT_EQ(asRoot.size(), 1u);
@@ -209,11 +210,12 @@ TEST(RestrictedProc, HidePidListsOnlyTheUsersOwnProcesses)
             if (!procfs::readProcesses(locked.path()).empty())
                 failures += "a root the user may not open gave records; ";
             const auto degraded = procfs::readProcesses(partly.path());
-            if (degraded.size() != 1 || std::strcmp(degraded[0].entry().szExeFile, "gnome-shell-cal") != 0)
+            if (degraded.size() != 1 ||
+                std::strcmp(degraded[0].entry().szExeFile, "gnome-shell-cal") != 0)
                 failures += "an unreadable cmdline did not degrade to the kernel's name; ";
             if (rows.size() != records.size())
-                failures += "the module listed " + std::to_string(rows.size()) + " rows, the reader " +
-                            std::to_string(records.size()) + "; ";
+                failures += "the module listed " + std::to_string(rows.size()) +
+                            " rows, the reader " + std::to_string(records.size()) + "; ";
             return failures.empty() ? "OK" : failures;
         },
         30s);
@@ -251,7 +253,8 @@ TEST(GuardedIdentifiers, NeverEndAnyProcessButTheListedOne)
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             const auto verdict = [&]() -> std::string {
                 if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                    ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+                    ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) !=
+                        0)
                     return "SKIP: " + errnoText("a private /proc");
 
                 int gate[2];
@@ -325,7 +328,9 @@ TEST(GuardedIdentifiers, NeverEndAnyProcessButTheListedOne)
                 // The listed member itself is ended, and only it.
                 if (const auto o = termination::terminate(static_cast<DWORD>(member), 5000);
                     o != termination::Outcome::Ended)
-                    failures += "the listed member was not ended: " + std::to_string(static_cast<int>(o)) + "; ";
+                    failures +=
+                        "the listed member was not ended: " + std::to_string(static_cast<int>(o)) +
+                        "; ";
                 if (!stayAlive({leader, newcomer}))
                     failures += "ending the member ended a bystander; ";
 

@@ -18,13 +18,13 @@ struct Picture {
 };
 
 const Picture kPictures[] = {
-    {":/zembrot/pictures/refresh.svg", 32},     {":/zembrot/pictures/refresh-hot.svg", 32},
-    {":/zembrot/pictures/kill.svg", 32},        {":/zembrot/pictures/kill-hot.svg", 32},
+    {":/zembrot/pictures/refresh.svg", 32},       {":/zembrot/pictures/refresh-hot.svg", 32},
+    {":/zembrot/pictures/kill.svg", 32},          {":/zembrot/pictures/kill-hot.svg", 32},
     {":/zembrot/pictures/kill-disabled.svg", 32}, {":/zembrot/pictures/help.svg", 32},
-    {":/zembrot/pictures/help-hot.svg", 32},    {":/zembrot/pictures/close.svg", 32},
-    {":/zembrot/pictures/close-hot.svg", 32},   {":/zembrot/pictures/internet.svg", 32},
-    {":/zembrot/pictures/internet-hot.svg", 32}, {":/zembrot/pictures/orb.svg", 50},
-    {":/zembrot/pictures/orb-hot.svg", 50},     {":/zembrot/pictures/menu-close.svg", 24},
+    {":/zembrot/pictures/help-hot.svg", 32},      {":/zembrot/pictures/close.svg", 32},
+    {":/zembrot/pictures/close-hot.svg", 32},     {":/zembrot/pictures/internet.svg", 32},
+    {":/zembrot/pictures/internet-hot.svg", 32},  {":/zembrot/pictures/orb.svg", 50},
+    {":/zembrot/pictures/orb-hot.svg", 50},       {":/zembrot/pictures/menu-close.svg", 24},
     {":/controls/pictures/hint-help.svg", 16},
 };
 

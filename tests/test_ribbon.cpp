@@ -103,11 +103,16 @@ private slots:
     {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("reads");
-        QTest::newRow("marked letter") << "&Refresh List" << "Refresh List";
-        QTest::newRow("ampersand") << "Tom && Jerry" << "Tom & Jerry";
-        QTest::newRow("ampersand, then a marked letter") << "&&&x" << "&x";
-        QTest::newRow("marker at the end") << "Close&" << "Close";
-        QTest::newRow("none") << "Help" << "Help";
+        QTest::newRow("marked letter") << "&Refresh List"
+                                       << "Refresh List";
+        QTest::newRow("ampersand") << "Tom && Jerry"
+                                   << "Tom & Jerry";
+        QTest::newRow("ampersand, then a marked letter") << "&&&x"
+                                                         << "&x";
+        QTest::newRow("marker at the end") << "Close&"
+                                           << "Close";
+        QTest::newRow("none") << "Help"
+                              << "Help";
     }
     void captionsReadWithoutAccessKeyMarkers()
     {
@@ -122,9 +127,9 @@ private slots:
     void everyCloseEndsTheProgram_data()
     {
         QTest::addColumn<QString>("way");
-        for (const char *way : {"caption Close", "command Close", "menu item", "menu button",
-                                "menu key C", "menu from the keyboard, Enter",
-                                "floating command Close"})
+        for (const char *way :
+             {"caption Close", "command Close", "menu item", "menu button", "menu key C",
+              "menu from the keyboard, Enter", "floating command Close"})
             QTest::newRow(way) << way;
     }
     void everyCloseEndsTheProgram()

@@ -254,7 +254,8 @@ TEST(Wait, EndsByItsDeadlineWhileSignalsInterruptIt)
     ASSERT_TRUE(child.started());
     const HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(child.pid()));
     ASSERT_NE(h, nullptr);
-    struct sigaction quiet {}, before {};
+    struct sigaction quiet {
+    }, before{};
     quiet.sa_handler = [](int) {};
     ::sigemptyset(&quiet.sa_mask); // no SA_RESTART: the poll sees EINTR
     ASSERT_EQ(::sigaction(SIGUSR1, &quiet, &before), 0);
@@ -297,8 +298,8 @@ TEST(Wait, AProgramStartedDuringTheWaitHoldsNoPidfd)
     const int reportFd = ::mkstemp(report);
     ::close(reportFd);
     {
-        Child lister({"sh", "-c", "for f in /proc/$$/fd/*; do readlink \"$f\"; done > \"$0\"",
-                      report});
+        Child lister(
+            {"sh", "-c", "for f in /proc/$$/fd/*; do readlink \"$f\"; done > \"$0\"", report});
         EXPECT_TRUE(lister.started());
         EXPECT_TRUE(lister.reap(5000).has_value());
     }

@@ -118,9 +118,10 @@ private:
     {
         struct stat info {};
         QFile comm(QStringLiteral("/proc/%1/comm").arg(mPid));
-        mStarted = ::stat(QStringLiteral("/proc/%1").arg(mPid).toLocal8Bit().constData(), &info) == 0 &&
-                   info.st_uid == user && comm.open(QIODevice::ReadOnly) &&
-                   comm.readAll().trimmed() == "sleep";
+        mStarted =
+            ::stat(QStringLiteral("/proc/%1").arg(mPid).toLocal8Bit().constData(), &info) == 0 &&
+            info.st_uid == user && comm.open(QIODevice::ReadOnly) &&
+            comm.readAll().trimmed() == "sleep";
         return mStarted;
     }
 

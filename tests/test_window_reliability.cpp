@@ -199,19 +199,28 @@ private slots:
         const Case cases[] = {
             {"a newline", "zb\nnewline", {}, {}, QStringLiteral("zb\\nnewline")},
             {"parentheses", "zb) (x", {}, {}, QStringLiteral("zb) (x")},
-            {"bytes that are not UTF-8", "zb\xff\xfe-bad\xc3", {}, {},
+            {"bytes that are not UTF-8",
+             "zb\xff\xfe-bad\xc3",
+             {},
+             {},
              QStringLiteral("zb\uFFFD\uFFFD-bad\uFFFD")},
-            {"a right-to-left override", "zb\xe2\x80\xaegpj.sh", {}, {},
+            {"a right-to-left override",
+             "zb\xe2\x80\xaegpj.sh",
+             {},
+             {},
              QStringLiteral("zb\\u202egpj.sh")},
-            {"a 15-byte cut of a longer argv[0]", {}, cut, cut,
+            {"a 15-byte cut of a longer argv[0]",
+             {},
+             cut,
+             cut,
              QStringLiteral("zbtest-longname-of-child")},
             {"64 bytes", {}, wide, long64, QString::fromLatin1(long64)},
             {"an empty argv[0]", {}, empty, "", QStringLiteral("zbtest-emptyarg")},
         };
         std::vector<pid_t> pids;
         for (const auto &c : cases) {
-            const pid_t pid = c.comm.isEmpty() ? startExec(c.program, c.argv0)
-                                               : startRenamed(c.comm, gate[0]);
+            const pid_t pid =
+                c.comm.isEmpty() ? startExec(c.program, c.argv0) : startRenamed(c.comm, gate[0]);
             QVERIFY2(pid > 0, c.what);
             pids.push_back(pid);
             children.pids.push_back(pid);
@@ -239,8 +248,8 @@ private slots:
             const auto found = rowsOf(pids[i]);
             QVERIFY2(found.size() == 1, cases[i].what);
             killRow(found.first());
-            QCOMPARE(mOutcomes.last(), qMakePair(static_cast<DWORD>(pids[i]),
-                                                 termination::Outcome::Ended));
+            QCOMPARE(mOutcomes.last(),
+                     qMakePair(static_cast<DWORD>(pids[i]), termination::Outcome::Ended));
             int status = 0;
             QVERIFY2(childreport::reap(pids[i], 5s, &status), cases[i].what);
             QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, cases[i].what);
@@ -323,7 +332,8 @@ private slots:
         QVERIFY(childreport::reap(victim, 5s));
         QCOMPARE(rowsOf(victim).size(), 1);
         killRow(rowsOf(victim).first());
-        QCOMPARE(mOutcomes.last(), qMakePair(static_cast<DWORD>(victim), termination::Outcome::Gone));
+        QCOMPARE(mOutcomes.last(),
+                 qMakePair(static_cast<DWORD>(victim), termination::Outcome::Gone));
         QVERIFY(childreport::stayAlive({leader, member}));
 
         // A listed process whose identifier a new process took after the snapshot.
@@ -340,14 +350,16 @@ private slots:
         children.pids.push_back(newcomer);
         QCOMPARE(newcomer, stale);
         killRow(rowsOf(stale).first());
-        QCOMPARE(mOutcomes.last(), qMakePair(static_cast<DWORD>(stale), termination::Outcome::Gone));
+        QCOMPARE(mOutcomes.last(),
+                 qMakePair(static_cast<DWORD>(stale), termination::Outcome::Gone));
         QVERIFY(childreport::stayAlive({leader, member, newcomer}));
 
         // The member's own row ends it, and only it.
         mWindow->RefreshProcessList();
         QCOMPARE(rowsOf(member).size(), 1);
         killRow(rowsOf(member).first());
-        QCOMPARE(mOutcomes.last(), qMakePair(static_cast<DWORD>(member), termination::Outcome::Ended));
+        QCOMPARE(mOutcomes.last(),
+                 qMakePair(static_cast<DWORD>(member), termination::Outcome::Ended));
         QTRY_VERIFY_WITH_TIMEOUT(!childreport::alive(member), 5000);
         QVERIFY(childreport::stayAlive({leader, newcomer}));
         QVERIFY(mMessages.isEmpty());

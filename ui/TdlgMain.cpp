@@ -151,9 +151,8 @@ void TdlgMain::createWorkingPanel()
 
 void TdlgMain::createStatusBar()
 {
-    AdvOfficeStatusBar1 =
-        placed(new StatusBar(*AdvOfficeStatusBarOfficeStyler1, clockText, this),
-               QStringLiteral("AdvOfficeStatusBar1"), kStatusBarPlace);
+    AdvOfficeStatusBar1 = placed(new StatusBar(*AdvOfficeStatusBarOfficeStyler1, clockText, this),
+                                 QStringLiteral("AdvOfficeStatusBar1"), kStatusBarPlace);
     AdvOfficeStatusBar1->showVersion(
         QStringLiteral("Version 2.0.1 - Jan 2010"), QStringLiteral("Statusbar"),
         QStringLiteral("The Office 2007 style statusbar appears here."));

@@ -108,8 +108,8 @@ void TdlgMain::tellRefusedKill(termination::Outcome outcome)
     QString reason;
     switch (outcome) {
     case termination::Outcome::Denied:
-        reason = QStringLiteral(
-            "Not ended: you may not end this process, it belongs to another user.");
+        reason =
+            QStringLiteral("Not ended: you may not end this process, it belongs to another user.");
         break;
     case termination::Outcome::Gone:
         reason = QStringLiteral("Not ended: the process had already ended.");

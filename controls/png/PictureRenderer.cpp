@@ -25,9 +25,9 @@ PictureRenderer::PictureRenderer(const QString &file, QObject *parent) : QObject
             !name.endsWith(suffix))
             continue;
         bool ok = false;
-        const int percent =
-            QStringView(name).sliced(stem.size(), name.size() - stem.size() - suffix.size())
-                .toInt(&ok);
+        const int percent = QStringView(name)
+                                .sliced(stem.size(), name.size() - stem.size() - suffix.size())
+                                .toInt(&ok);
         if (!ok || percent <= 0)
             continue;
         // The size from the header alone; the pixels wait until they are drawn.

@@ -4,8 +4,7 @@
 
 namespace procfs {
 
-std::vector<ProcessRecord> readProcesses(const std::string &root, Devices devices,
-                                         unsigned threads)
+std::vector<ProcessRecord> readProcesses(const std::string &root, Devices devices, unsigned threads)
 {
     if (devices.severalCores)
         return readProcessesParallel(root, threads);

@@ -17,9 +17,7 @@ namespace {
 
 constexpr const char *kDefaultModule = "libzembrot-toolhelp.so";
 
-enum Entry {
-    kSnapshot, kFirst, kNext, kOpen, kTerminate, kWait, kClose, kLastError, kEntryCount
-};
+enum Entry { kSnapshot, kFirst, kNext, kOpen, kTerminate, kWait, kClose, kLastError, kEntryCount };
 
 constexpr const char *kEntryNames[kEntryCount] = {
     "CreateToolhelp32Snapshot", "Process32First",      "Process32Next", "OpenProcess",

@@ -36,7 +36,8 @@ void *loadTrusted(const std::string &path)
         ::close(fd);
         return nullptr;
     }
-    void *library = ::dlopen(("/proc/self/fd/" + std::to_string(fd)).c_str(), RTLD_NOW | RTLD_LOCAL);
+    void *library =
+        ::dlopen(("/proc/self/fd/" + std::to_string(fd)).c_str(), RTLD_NOW | RTLD_LOCAL);
     // A loaded library keeps its descriptor: the loader knows it by that name, and would
     // take a later library given the same number for this one. That holds too when the
     // loader had the file already under another name and hands that back.

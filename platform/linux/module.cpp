@@ -22,9 +22,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 

@@ -84,8 +84,9 @@ std::optional<StatFields> parseStat(std::string_view text)
     // memrchr: the last ')' is some two hundred bytes from the end, which a byte loop
     // walks one at a time.
     const void *last = ::memrchr(text.data(), ')', text.size());
-    const auto close = last ? static_cast<std::size_t>(static_cast<const char *>(last) - text.data())
-                            : std::string_view::npos;
+    const auto close = last
+                           ? static_cast<std::size_t>(static_cast<const char *>(last) - text.data())
+                           : std::string_view::npos;
     if (open == std::string_view::npos || close == std::string_view::npos || close < open)
         return std::nullopt;
 

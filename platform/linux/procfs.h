@@ -22,12 +22,12 @@ inline constexpr std::size_t kCommCut = 15;
 // The fields of /proc/PID/stat the program uses. The name is the text between the
 // first '(' and the LAST ')'; every later field is counted from that ')'.
 struct StatFields {
-    long pid = 0;               // field 1
-    std::string_view comm;      // field 2, a view into the parsed text
-    long ppid = 0;              // field 4
-    std::uint32_t flags = 0;    // field 9
-    long priority = 0;          // field 18
-    long numThreads = 0;        // field 20
+    long pid = 0;                // field 1
+    std::string_view comm;       // field 2, a view into the parsed text
+    long ppid = 0;               // field 4
+    std::uint32_t flags = 0;     // field 9
+    long priority = 0;           // field 18
+    long numThreads = 0;         // field 20
     std::uint64_t startTime = 0; // field 22, clock ticks after boot
 };
 
@@ -121,8 +121,7 @@ std::optional<ProcessRecord> readProcess(const std::string &root, long pid, int 
 
 // Reads the start time of one process; nullopt when it cannot be read, with the reason
 // (an errno value) in *error when error is given.
-std::optional<std::uint64_t> readStartTime(const std::string &root, long pid,
-                                           int *error = nullptr);
+std::optional<std::uint64_t> readStartTime(const std::string &root, long pid, int *error = nullptr);
 
 // The number the process a pidfd of this process names has in the PID namespace of the
 // /proc under root: the "Pid:" of root/self/fdinfo/FD. 0 when the process has no number

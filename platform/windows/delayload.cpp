@@ -22,8 +22,7 @@ namespace {
 // otherwise close it under the other's write.
 SRWLOCK slotLock = SRWLOCK_INIT;
 
-template <typename T>
-T *at(DWORD rva)
+template <typename T> T *at(DWORD rva)
 {
     return reinterpret_cast<T *>(reinterpret_cast<char *>(&__ImageBase) + rva);
 }
@@ -38,8 +37,8 @@ T *at(DWORD rva)
     info.szDll = at<const char>(descriptor->rvaDLLName);
     info.dwLastError = ::GetLastError();
     ULONG_PTR argument = reinterpret_cast<ULONG_PTR>(&info);
-    ::RaiseException(VcppException(ERROR_SEVERITY_ERROR, error), EXCEPTION_NONCONTINUABLE,
-                     1, &argument);
+    ::RaiseException(VcppException(ERROR_SEVERITY_ERROR, error), EXCEPTION_NONCONTINUABLE, 1,
+                     &argument);
     ::ExitProcess(3);
 }
 

@@ -18,9 +18,9 @@ std::string sortKey(const wchar_t *localeName, std::wstring_view text)
     if (size <= 0)
         return {};
     std::string key(static_cast<std::size_t>(size), '\0');
-    const int written = ::LCMapStringEx(localeName, kFlags, text.data(), length,
-                                        reinterpret_cast<LPWSTR>(key.data()), size, nullptr,
-                                        nullptr, 0);
+    const int written =
+        ::LCMapStringEx(localeName, kFlags, text.data(), length,
+                        reinterpret_cast<LPWSTR>(key.data()), size, nullptr, nullptr, 0);
     key.resize(static_cast<std::size_t>(written > 0 ? written : 0));
     return key;
 }

@@ -37,8 +37,8 @@ void checkLastComponent(std::string_view name, UINT codePage)
     std::size_t expected = 0;
     for (const auto at : characterStarts(name, codePage)) {
         const char c = name[at];
-        const bool single = at + 1 == name.size() ||
-                            !IsDBCSLeadByteEx(codePage, static_cast<BYTE>(c));
+        const bool single =
+            at + 1 == name.size() || !IsDBCSLeadByteEx(codePage, static_cast<BYTE>(c));
         if (single && (c == '\\' || c == ':'))
             expected = at + 1;
     }

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include <dirent.h>
-#include <sys/stat.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -52,7 +52,8 @@ std::vector<std::string_view> split(std::string_view input)
 
 void writeFile(const std::string &path, std::string_view text)
 {
-    std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 // The number a directory name stands for when it is written as the kernel writes pids.
@@ -111,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t i = 0; i < plain.size() && i < records.size(); ++i) {
         const PROCESSENTRY32 a = plain[i].entry();
         const PROCESSENTRY32 b = records[i].entry();
-        FUZZ_CHECK(std::memcmp(&a, &b, sizeof a) == 0 && plain[i].startTime == records[i].startTime);
+        FUZZ_CHECK(std::memcmp(&a, &b, sizeof a) == 0 &&
+                   plain[i].startTime == records[i].startTime);
     }
 
     for (const auto &dir : dirs) {

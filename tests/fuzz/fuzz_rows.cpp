@@ -41,7 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     };
     const ToolHelpCalls calls{
         [](DWORD, DWORD) { return reinterpret_cast<HANDLE>(8); },
-        [&](HANDLE, PROCESSENTRY32 *e) { next = 0; return copyNext(e); },
+        [&](HANDLE, PROCESSENTRY32 *e) {
+            next = 0;
+            return copyNext(e);
+        },
         [&](HANDLE, PROCESSENTRY32 *e) { return copyNext(e); },
         [](HANDLE) { return TRUE; },
     };

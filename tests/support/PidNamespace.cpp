@@ -60,8 +60,8 @@ void runInPrivateNamespace(const std::function<int()> &body)
         std::exit(report(kSkip, std::string("unshare refused: ") + std::strerror(errno)));
     const pid_t first = ::fork();
     if (first < 0)
-        std::exit(report(kSkip, std::string("no process in the new namespace: ") +
-                                    std::strerror(errno)));
+        std::exit(
+            report(kSkip, std::string("no process in the new namespace: ") + std::strerror(errno)));
     if (first == 0) {
         // If this program dies, the namespace goes with it. (Its parent is outside the
         // namespace, so getppid() reads 0 here and cannot tell whether it already has.)

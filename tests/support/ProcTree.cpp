@@ -7,8 +7,8 @@
 
 namespace fs = std::filesystem;
 
-std::string statLine(long pid, std::string_view comm, long ppid, unsigned long flags,
-                     long priority, long threads, unsigned long long start)
+std::string statLine(long pid, std::string_view comm, long ppid, unsigned long flags, long priority,
+                     long threads, unsigned long long start)
 {
     std::ostringstream s;
     s << pid << " (" << comm << ") S " << ppid << " " << pid << " " << pid << " 0 -1 " << flags
@@ -20,7 +20,8 @@ std::string statLine(long pid, std::string_view comm, long ppid, unsigned long f
 
 void writeFile(const fs::path &path, std::string_view text)
 {
-    std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 TempTree::TempTree()

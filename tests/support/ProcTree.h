@@ -8,9 +8,8 @@
 
 // A stat line as the kernel writes it, fields 1 to 52, ending in its newline; unless
 // given, of a child of init with 3 threads, started at tick 4242.
-std::string statLine(long pid, std::string_view comm, long ppid = 1,
-                     unsigned long flags = 4194560, long priority = 20, long threads = 3,
-                     unsigned long long start = 4242);
+std::string statLine(long pid, std::string_view comm, long ppid = 1, unsigned long flags = 4194560,
+                     long priority = 20, long threads = 3, unsigned long long start = 4242);
 
 // Writes text to the file at path, whole, as it stands.
 void writeFile(const std::filesystem::path &path, std::string_view text);

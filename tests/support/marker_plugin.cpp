@@ -26,7 +26,7 @@ __attribute__((constructor)) void sayLoaded()
 class MarkerPlugin : public QObject {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID "org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface.5.3" FILE
-                      "marker_plugin.json")
+                          "marker_plugin.json")
 };
 
 #include "marker_plugin.moc"

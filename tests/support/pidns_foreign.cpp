@@ -139,9 +139,9 @@ int ancestorProc()
                                           : "the bystander could not be given the listed number");
     if (result == static_cast<int>(termination::Outcome::Ended) && listedAlive)
         return report(kFail, "outcome Ended, but the listed process still runs");
-    return verdict(result == 30 ? static_cast<int>(termination::Outcome::Ended) : result,
-                   result != 30,
-                   listedAlive ? ", the listed process was left alone" : ", the listed process ended");
+    return verdict(
+        result == 30 ? static_cast<int>(termination::Outcome::Ended) : result, result != 30,
+        listedAlive ? ", the listed process was left alone" : ", the listed process ended");
 }
 
 // The program in this PID namespace, having entered only a container's mount namespace.

@@ -128,7 +128,8 @@ int sameTick()
         if (!row || !listedStart)
             return report(kFail, "the child is not listed in the namespace's snapshot");
         if (!giveNextIdentifier(listed))
-            return report(kSkip, std::string("ns_last_pid cannot be written: ") + std::strerror(errno));
+            return report(kSkip,
+                          std::string("ns_last_pid cannot be written: ") + std::strerror(errno));
         const pid_t newcomer = startSleeper();
         if (newcomer <= 0)
             return report(kFail, "fork failed");

@@ -105,5 +105,4 @@ private:
     bool mRunning = false;
 };
 
-
 } // namespace

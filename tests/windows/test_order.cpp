@@ -24,10 +24,22 @@ namespace {
 // punctuation, letter case, and kana and kanji (one '?' each where the code page has
 // none, as the system's ANSI names give them).
 const wchar_t *const kNames[] = {
-    L"1.exe",  L"10.exe", L"2a.exe",       L"7zip.exe",         L"_x.exe",
-    L"b.exe",  L"aaa.exe", L"Zz.exe",      L"zzz.exe",          L"\u3042.exe" /* あ */,
-    L"\u30a2.exe" /* ア */, L"\u304b\u306a.exe" /* かな */, L"\u6f22\u5b57.exe" /* 漢字 */,
-    L"\u65e5\u672c.exe" /* 日本 */, L"\u30bd.exe" /* ソ, 0x83 0x5C */, L"\u8868.exe" /* 表, 0x95 0x5C */,
+    L"1.exe",
+    L"10.exe",
+    L"2a.exe",
+    L"7zip.exe",
+    L"_x.exe",
+    L"b.exe",
+    L"aaa.exe",
+    L"Zz.exe",
+    L"zzz.exe",
+    L"\u3042.exe" /* あ */,
+    L"\u30a2.exe" /* ア */,
+    L"\u304b\u306a.exe" /* かな */,
+    L"\u6f22\u5b57.exe" /* 漢字 */,
+    L"\u65e5\u672c.exe" /* 日本 */,
+    L"\u30bd.exe" /* ソ, 0x83 0x5C */,
+    L"\u8868.exe" /* 表, 0x95 0x5C */,
 };
 
 bool systemOrders(const QString &a, const QString &b)
@@ -46,7 +58,8 @@ TEST(Order, RowsStandAsTheSystemOrdersTheirNames)
     wchar_t temp[MAX_PATH] = {};
     ASSERT_GT(::GetTempPathW(MAX_PATH, temp), 0u);
     const std::filesystem::path dir =
-        std::filesystem::path(temp) / (L"zembrot-order-" + std::to_wstring(::GetCurrentProcessId()));
+        std::filesystem::path(temp) /
+        (L"zembrot-order-" + std::to_wstring(::GetCurrentProcessId()));
     std::filesystem::create_directories(dir);
     std::vector<std::unique_ptr<Child>> children;
     for (const wchar_t *name : kNames) {

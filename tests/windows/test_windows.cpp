@@ -3,11 +3,11 @@
 // only the children they start themselves, and reap each through its own handle.
 
 #include "DisplayNameRules.h"
+#include "SleeperChild.h"
 #include "Termination.h"
 #include "ToolHelpCalls.h"
 #include "platform/winapi.h"
 #include "platform/windows/creationtimes.h"
-#include "SleeperChild.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +136,8 @@ TEST(Snapshot, ListsEveryProcessOnceWithAWholeRecord)
     }
     EXPECT_EQ(self, 1);
     std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "an identifier listed twice";
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end())
+        << "an identifier listed twice";
 }
 
 // The record as the system's kernel32 writes it for this program: 296 bytes for a 32-bit
@@ -369,8 +370,7 @@ TEST(HighContrast, IsTheSystemsSetting)
     const COLORREF hotLight = GetSysColor(COLOR_HOTLIGHT);
     EXPECT_TRUE(contrast.hasHotLight);
     EXPECT_EQ(contrast.hotLight, std::uint32_t(GetRValue(hotLight)) << 16 |
-                                     std::uint32_t(GetGValue(hotLight)) << 8 |
-                                     GetBValue(hotLight));
+                                     std::uint32_t(GetGValue(hotLight)) << 8 | GetBValue(hotLight));
 }
 
 // Where the system lets the flag be set (Windows; Wine's SPI_SETHIGHCONTRAST fails), it is
@@ -384,8 +384,7 @@ TEST(HighContrast, SeesTheFlagOnceSet)
     on.dwFlags |= HCF_HIGHCONTRASTON;
     on.lpszDefaultScheme = nullptr;
     if (!SystemParametersInfoW(SPI_SETHIGHCONTRAST, on.cbSize, &on, 0))
-        GTEST_SKIP() << "the system does not let the flag be set (error " << GetLastError()
-                     << ")";
+        GTEST_SKIP() << "the system does not let the flag be set (error " << GetLastError() << ")";
     const bool seen = platform::highContrast().on;
     HIGHCONTRASTW back = setting;
     back.lpszDefaultScheme = nullptr;
@@ -400,9 +399,24 @@ TEST(HighContrast, SeesTheFlagOnceSet)
 TEST(SortKey, BytesOrderAsCompareStringEx)
 {
     const std::wstring texts[] = {
-        L"", L"1.exe", L"10.exe", L"2a.exe", L"7zip.exe", L"_x.exe", L"b.exe", L"B.EXE",
-        L"aaa.exe", L"Zz.exe", L"zzz.exe", L"\u00c4pfel", L"apfel", L"\u3042", L"\u30a2",
-        L"\u6f22\u5b57", std::wstring(300, L'\u3042') + L"x", std::wstring(300, L'\u3042'),
+        L"",
+        L"1.exe",
+        L"10.exe",
+        L"2a.exe",
+        L"7zip.exe",
+        L"_x.exe",
+        L"b.exe",
+        L"B.EXE",
+        L"aaa.exe",
+        L"Zz.exe",
+        L"zzz.exe",
+        L"\u00c4pfel",
+        L"apfel",
+        L"\u3042",
+        L"\u30a2",
+        L"\u6f22\u5b57",
+        std::wstring(300, L'\u3042') + L"x",
+        std::wstring(300, L'\u3042'),
         std::wstring(200, L'\u00c4'),
     };
     const auto sign = [](int v) { return (v > 0) - (v < 0); };
@@ -410,9 +424,9 @@ TEST(SortKey, BytesOrderAsCompareStringEx)
         const std::string keyA = platform::sortKey(nullptr, a);
         EXPECT_EQ(keyA.empty(), a.empty());
         for (const std::wstring &b : texts) {
-            const int system = ::CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE,
-                                                 a.c_str(), int(a.size()), b.c_str(),
-                                                 int(b.size()), nullptr, nullptr, 0);
+            const int system =
+                ::CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE, a.c_str(),
+                                  int(a.size()), b.c_str(), int(b.size()), nullptr, nullptr, 0);
             ASSERT_NE(system, 0);
             EXPECT_EQ(sign(keyA.compare(platform::sortKey(nullptr, b))), system - CSTR_EQUAL)
                 << a.size() << " and " << b.size() << " characters";

@@ -16,9 +16,11 @@
 #include <windows.h>
 
 #if defined(__i386__)
-extern "C" decltype(&::GetFileVersionInfoSizeW) versionSizeSlot asm("__imp__GetFileVersionInfoSizeW@8");
+extern "C" decltype(&::GetFileVersionInfoSizeW)
+    versionSizeSlot asm("__imp__GetFileVersionInfoSizeW@8");
 #else
-extern "C" decltype(&::GetFileVersionInfoSizeW) versionSizeSlot asm("__imp_GetFileVersionInfoSizeW");
+extern "C" decltype(&::GetFileVersionInfoSizeW)
+    versionSizeSlot asm("__imp_GetFileVersionInfoSizeW");
 #endif
 
 int main()

@@ -4,11 +4,11 @@
 //
 // copies SLEEPER (zembrot-sleeper.exe) into a folder of its own under a name of letters
 // that no other process's name begins with, starts the copy, and writes
-// "started <pid> <name>" to REPORT. It holds the child's handle, so the identifier names that child for as long
-// as the watcher runs, and waits up to SECONDS (120) for it to end; then it adds
-// "ended <exit code>". A child still running then is ended with exit code 99 and the
-// report says "timed out" first. Exits 0 only when the child ended with exit code 0, as
-// TerminateProcess(handle, 0) ends it; the sleeper ends by itself with 3.
+// "started <pid> <name>" to REPORT. It holds the child's handle, so the identifier names that child
+// for as long as the watcher runs, and waits up to SECONDS (120) for it to end; then it adds "ended
+// <exit code>". A child still running then is ended with exit code 99 and the report says "timed
+// out" first. Exits 0 only when the child ended with exit code 0, as TerminateProcess(handle, 0)
+// ends it; the sleeper ends by itself with 3.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -105,8 +105,8 @@ std::string narrow(const std::wstring &text)
 // A file of an ended process can stay locked for a moment after the process ends.
 void removeWithRetries(const std::wstring &file, const std::wstring &folder)
 {
-    for (int attempt = 0; attempt < 50 && !::DeleteFileW(file.c_str()) &&
-                          ::GetLastError() != ERROR_FILE_NOT_FOUND;
+    for (int attempt = 0;
+         attempt < 50 && !::DeleteFileW(file.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND;
          ++attempt)
         ::Sleep(100);
     ::RemoveDirectoryW(folder.c_str());
