@@ -61,10 +61,7 @@ trap cleanup EXIT
 # shows what the program wrote.
 step() {
     counted "$@" && return 0
-    if [ -n "$app" ] && [ -s "$work/program.log" ]; then
-        echo "the program wrote:" >&2
-        cat "$work/program.log" >&2
-    fi
+    program_wrote
     finish
 }
 finish() {

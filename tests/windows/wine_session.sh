@@ -22,6 +22,8 @@
 #   not_running PID     the process has ended
 #   closes_with_status_0  Alt+F4 in the focused window ends the program with status 0
 #                       (app is emptied once it is reaped)
+#   program_wrote       what the program wrote to $work/program.log, once it was started:
+#                       for a failed step
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 [ -x "$wine" ] || die "no 64-bit Wine ($wine): bash scripts/deps.sh wine64"
@@ -79,6 +81,11 @@ within() {
 
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; }
 not_running() { ! kill -0 "$1" 2>/dev/null; }
+program_wrote() {
+    [ -n "${app:-}" ] && [ -s "$work/program.log" ] || return 0
+    echo "the program wrote:" >&2
+    cat "$work/program.log" >&2
+}
 
 closes_with_status_0() {
     xdotool windowfocus "$wid"
