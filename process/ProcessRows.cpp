@@ -2,8 +2,6 @@
 
 #include "DisplayName.h"
 
-#include "platform/winapi.h"
-
 #include <QHash>
 
 #include <algorithm>
@@ -12,40 +10,13 @@
 #include <numeric>
 #include <utility>
 
-ProcessRows::ProcessRows(QObject *parent) : QAbstractListModel(parent)
-{
-#if !defined(_WIN32)
-    setLocale(QLocale::system().collation());
-#endif
-}
+ProcessRows::ProcessRows(QObject *parent) : QAbstractListModel(parent) {}
 
 ProcessRows::~ProcessRows() = default;
 
 void ProcessRows::setLocale(const QLocale &locale)
 {
-#if defined(_WIN32)
-    mUserLocale = false;
-    mLocaleName = locale.language() == QLocale::C ? std::wstring() // the invariant locale
-                                                  : locale.bcp47Name().toStdWString();
-#else
-    mCollator = QCollator(locale);
-    mCollator.setCaseSensitivity(Qt::CaseInsensitive);
-    // Qt's sort keys for the C locale are the text's bytes whatever the case setting, so
-    // there the text is folded first; every other locale ignores case by itself.
-    mFoldCase = locale.language() == QLocale::C;
-#endif
-}
-
-ProcessRows::SortKey ProcessRows::sortKey(const QString &text) const
-{
-#if defined(_WIN32)
-    // Qt's own keys on Windows order the system's key bytes in swapped pairs.
-    return platform::sortKey(
-        mUserLocale ? nullptr : mLocaleName.c_str(),
-        {reinterpret_cast<const wchar_t *>(text.utf16()), static_cast<std::size_t>(text.size())});
-#else
-    return mCollator.sortKey(mFoldCase ? text.toCaseFolded() : text);
-#endif
+    mOrder = NameOrder(locale);
 }
 
 int ProcessRows::rowCount(const QModelIndex &parent) const
@@ -119,31 +90,25 @@ void ProcessRows::addSorted(std::vector<Row> &rows)
 
 void ProcessRows::sort(std::vector<Row> &rows) const
 {
-    // A key is the costly part of a comparison, and most rows share their name with
-    // others: each distinct name is keyed once, the names are ranked by their keys
-    // (names whose keys are equal share a rank), and the rows then sorted by rank, stably,
-    // so that rows of equal names keep the order they stood in.
+    // A name's place is the costly part of a comparison, and most rows share their name
+    // with others: each distinct name is ranked once (names the order holds equal share
+    // a rank), and the rows then sorted by rank, stably, so that rows of equal names keep
+    // the order they stood in.
     if (rows.size() < 2)
         return;
-    std::vector<SortKey> keys;       // one for each distinct name
+    std::vector<QString> distinct;   // each distinct name once
     std::vector<std::uint32_t> name; // each row's distinct name
     name.reserve(rows.size());
     QHash<QString, std::uint32_t> seen;
     for (const Row &row : rows) {
         auto found = seen.constFind(row.text);
         if (found == seen.cend()) {
-            found = seen.insert(row.text, static_cast<std::uint32_t>(keys.size()));
-            keys.push_back(sortKey(row.text));
+            found = seen.insert(row.text, static_cast<std::uint32_t>(distinct.size()));
+            distinct.push_back(row.text);
         }
         name.push_back(*found);
     }
-    std::vector<std::uint32_t> byKey(keys.size());
-    std::iota(byKey.begin(), byKey.end(), 0u);
-    std::sort(byKey.begin(), byKey.end(),
-              [&keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
-    std::vector<std::uint32_t> rank(keys.size());
-    for (std::size_t i = 1; i < byKey.size(); ++i)
-        rank[byKey[i]] = rank[byKey[i - 1]] + (keys[byKey[i - 1]] < keys[byKey[i]] ? 1 : 0);
+    const std::vector<std::uint32_t> rank = mOrder.ranks(distinct);
 
     std::vector<std::uint32_t> order(rows.size());
     std::iota(order.begin(), order.end(), 0u);

@@ -5,13 +5,12 @@
 // Qt's collator, LC_COLLATE); rows with equal text all stay, in the order the snapshot
 // gave them. The window shows this model in its list control.
 
+#include "NameOrder.h"
 #include "ToolHelpCalls.h"
 #include "procObject.h"
 
 #include <QAbstractListModel>
-#include <QCollator>
 #include <memory>
-#include <string>
 #include <vector>
 
 class ProcessRows : public QAbstractListModel {
@@ -52,22 +51,10 @@ public:
     void setLocale(const QLocale &locale);
 
 private:
-#if defined(_WIN32)
-    using SortKey = std::string;
-#else
-    using SortKey = QCollatorSortKey;
-#endif
     void addSorted(std::vector<Row> &rows);
-    // Puts rows in the order of their texts' keys, rows of equal keys as they stood.
+    // Puts rows in the order of their texts, rows of equal texts as they stood.
     void sort(std::vector<Row> &rows) const;
-    SortKey sortKey(const QString &text) const;
 
     std::vector<Row> mRows;
-#if defined(_WIN32)
-    std::wstring mLocaleName;
-    bool mUserLocale = true; // LOCALE_NAME_USER_DEFAULT, not mLocaleName
-#else
-    QCollator mCollator;
-    bool mFoldCase = false;
-#endif
+    NameOrder mOrder;
 };
