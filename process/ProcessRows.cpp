@@ -81,14 +81,14 @@ void ProcessRows::addSorted(std::vector<Row> &rows)
             all.push_back(std::move(row));
         rows.clear();
     }
-    sort(all);
+    sortRows(all);
 
     beginResetModel();
     mRows.swap(all);
     endResetModel();
 }
 
-void ProcessRows::sort(std::vector<Row> &rows) const
+void ProcessRows::sortRows(std::vector<Row> &rows) const
 {
     // A name's place is the costly part of a comparison, and most rows share their name
     // with others: each distinct name is ranked once (names the order holds equal share

@@ -53,7 +53,7 @@ public:
 private:
     void addSorted(std::vector<Row> &rows);
     // Puts rows in the order of their texts, rows of equal texts as they stood.
-    void sort(std::vector<Row> &rows) const;
+    void sortRows(std::vector<Row> &rows) const;
 
     std::vector<Row> mRows;
     NameOrder mOrder;

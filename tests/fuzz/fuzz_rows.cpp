@@ -8,6 +8,7 @@
 #include "check.h"
 #include "procObject.h"
 
+#include <QCollator>
 #include <QLocale>
 
 #include <algorithm>
