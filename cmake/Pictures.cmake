@@ -1,20 +1,26 @@
 # zembrot_add_pictures(<target> <resource-name> PREFIX <prefix> FILES <file>...)
 #
 # Compiles pictures into <target>'s resources under <prefix>, each at its path relative
-# to the current source folder. Where the toolkit draws SVG itself, the files go in as
-# they stand. Where it cannot (ZEMBROT_PICTURE_RENDERINGS, the Windows build), each SVG
-# file goes in as PNG renderings at ZEMBROT_PICTURE_SCALES, drawn at build time by the
-# host's zembrot-render (ZEMBROT_RENDER_COMMAND), named "<file>.<percent>.png"; the
-# other files as they stand.
+# to the current source folder. Each SVG file goes in as PNG renderings at
+# ZEMBROT_PICTURE_SCALES, drawn at build time by zembrot-render (ZEMBROT_RENDER_COMMAND:
+# this build's, or the host's in a cross build), named "<file>.<percent>.png"; the other
+# files as they stand. The program draws the renderings (controls/PictureRenderer.h), so
+# it needs no SVG renderer of its own on any system.
 set(ZEMBROT_PICTURE_SCALES 100 125 150 175 200 250 300 CACHE STRING
-    "Scales, in percent, at which SVG pictures are rendered where the toolkit draws no SVG")
+    "Scales, in percent, at which SVG pictures are rendered, smallest first; 100 among them")
+set(previous 0)
+foreach(scale IN LISTS ZEMBROT_PICTURE_SCALES)
+    if(NOT scale MATCHES "^[1-9][0-9]*$" OR scale LESS_EQUAL previous)
+        message(FATAL_ERROR "ZEMBROT_PICTURE_SCALES: whole percents, smallest first")
+    endif()
+    set(previous ${scale})
+endforeach()
+if(NOT 100 IN_LIST ZEMBROT_PICTURE_SCALES)
+    message(FATAL_ERROR "ZEMBROT_PICTURE_SCALES must hold 100, the pictures' own size")
+endif()
 
 function(zembrot_add_pictures target name)
     cmake_parse_arguments(PARSE_ARGV 2 arg "" "PREFIX" "FILES")
-    if(NOT ZEMBROT_PICTURE_RENDERINGS)
-        qt_add_resources(${target} ${name} PREFIX ${arg_PREFIX} FILES ${arg_FILES})
-        return()
-    endif()
     set(out ${CMAKE_CURRENT_BINARY_DIR}/${name}-renderings)
     list(JOIN ZEMBROT_PICTURE_SCALES "," scales)
     set(files)
@@ -25,7 +31,6 @@ function(zembrot_add_pictures target name)
             continue()
         endif()
         get_filename_component(folder ${file} DIRECTORY)
-        get_filename_component(base ${file} NAME)
         set(renderings)
         foreach(scale IN LISTS ZEMBROT_PICTURE_SCALES)
             set(rendering ${out}/${file}.${scale}.png)

@@ -1,7 +1,7 @@
 #pragma once
-// A picture drawn from an SVG file, read from the file when first drawn. A file that
-// cannot be read, or is no picture, draws nothing. Where the toolkit has no SVG renderer,
-// the picture is drawn from the build's renderings of it (png/PictureRenderer.h).
+// A picture made from an SVG file, drawn from the build's renderings of it
+// (PictureRenderer.h), read when first drawn. A picture the build did not render draws
+// nothing.
 
 #include "PictureRenderer.h"
 

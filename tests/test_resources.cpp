@@ -57,6 +57,46 @@ TEST(Resources, EverySvgPictureRendersAtItsSize)
     }
 }
 
+// Drawn into as many pixels as a rendering has, a picture is that rendering, unscaled:
+// the renderer knows each rendering's size without reading it, and must know it as the
+// build drew it. Drawn between two scales, it comes from the larger, scaled down.
+TEST(Resources, PicturesAreDrawnFromTheRenderingThatCoversThem)
+{
+    const auto drawn = [](const PictureRenderer &renderer, QSize size) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+        painter.end();
+        return image;
+    };
+    for (const char *path : {":/zembrot/pictures/orb.svg", ":/zembrot/pictures/logo.svg"}) {
+        const PictureRenderer renderer{QString(path)};
+        ASSERT_TRUE(renderer.isValid()) << path;
+        for (int percent : {ZEMBROT_PICTURE_SCALES}) {
+            SCOPED_TRACE(std::string(path) + " at " + std::to_string(percent) + "%");
+            const QImage rendering = QImage(QString("%1.%2.png").arg(path).arg(percent), "PNG")
+                                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            ASSERT_FALSE(rendering.isNull());
+            EXPECT_EQ(drawn(renderer, rendering.size()), rendering);
+        }
+        // Between the two smallest scales: drawn from the larger of them.
+        constexpr int kScales[] = {ZEMBROT_PICTURE_SCALES};
+        static_assert(std::size(kScales) >= 2);
+        const double percent = (kScales[0] + kScales[1]) / 2.0;
+        const QSize between = (QSizeF(renderer.defaultSize()) * (percent / 100)).toSize();
+        const QImage larger = QImage(QString("%1.%2.png").arg(path).arg(kScales[1]), "PNG")
+                                  .scaled(between, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage image = drawn(renderer, between);
+        int far = 0;
+        for (int y = 0; y < between.height(); ++y)
+            for (int x = 0; x < between.width(); ++x)
+                far += std::abs(qAlpha(image.pixel(x, y)) - qAlpha(larger.pixel(x, y))) > 24;
+        EXPECT_LT(far, between.width() * between.height() / 100) << path;
+    }
+}
+
 TEST(Resources, GreyedKillPictureHasNoColour)
 {
     PictureRenderer renderer{QString(":/zembrot/pictures/kill-disabled.svg")};

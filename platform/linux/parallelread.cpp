@@ -1,12 +1,15 @@
 #include "parallelread.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
+#include <dirent.h>
 #include <sched.h>
 
 namespace procfs {
@@ -14,20 +17,90 @@ namespace {
 
 constexpr std::size_t kBlock = 64;
 
-// The threads a tree of this many entries is read with when the caller leaves it open:
-// one per core, one for every kEntriesPerThread entries at most, since starting a
-// thread costs about as much as reading a few dozen processes, and kMostThreads at
-// most: past that the threads wait on each other in the kernel's locks of the tree
-// (on a 15-core machine, 5,000 processes read no faster on 15 threads than on 8, with
-// twice the CPU time; a tree of 100,000 on tmpfs read fastest on 6, and on 15 took
-// half as long again with three times the CPU time of 8).
-unsigned threadsFor(std::size_t entries)
-{
-    constexpr std::size_t kEntriesPerThread = 256;
-    constexpr std::size_t kMostThreads = 8;
-    return static_cast<unsigned>(std::min<std::size_t>(
-        {cores(), kMostThreads, std::max<std::size_t>(entries / kEntriesPerThread, 1)}));
-}
+// A thread for every kEntriesPerThread entries listed, since starting a thread costs
+// about as much as reading a few dozen processes, and kMostThreads at most: past that
+// the threads wait on each other in the kernel's locks of the tree (on a 15-core
+// machine, 5,000 processes read no faster on 15 threads than on 8, with twice the CPU
+// time; a tree of 100,000 on tmpfs read fastest on 6, and on 15 took half as long again
+// with three times the CPU time of 8).
+constexpr std::size_t kEntriesPerThread = 256;
+constexpr unsigned kMostThreads = 8;
+
+// A block of entries in directory order, and the records read of them.
+struct Block {
+    int pids[kBlock];
+    std::size_t count = 0;
+    ProcessRecord slots[kBlock];
+};
+
+// The blocks listed and not yet taken by a reader. The lister adds each block as it
+// fills, so the readers read while the directory is still being listed.
+class Listed {
+public:
+    void add(Block *block)
+    {
+        {
+            std::lock_guard lock(mMutex);
+            mWaiting.push_back(block);
+        }
+        mChanged.notify_one();
+    }
+
+    // Nothing more is listed.
+    void close()
+    {
+        {
+            std::lock_guard lock(mMutex);
+            mClosed = true;
+        }
+        mChanged.notify_all();
+    }
+
+    // The first failure stops every reader at its next block; it reaches the caller once
+    // all have stopped.
+    void fail(std::exception_ptr failure)
+    {
+        {
+            std::lock_guard lock(mMutex);
+            if (!mFailure)
+                mFailure = std::move(failure);
+            mClosed = true;
+        }
+        mChanged.notify_all();
+    }
+
+    // The next block to read; nullptr once the listing is closed and every block taken,
+    // or after a failure.
+    Block *take()
+    {
+        std::unique_lock lock(mMutex);
+        mChanged.wait(lock, [this] { return !mWaiting.empty() || mClosed; });
+        if (mWaiting.empty() || mFailure)
+            return nullptr;
+        Block *block = mWaiting.front();
+        mWaiting.pop_front();
+        return block;
+    }
+
+    void rethrowFailure()
+    {
+        std::lock_guard lock(mMutex);
+        if (mFailure)
+            std::rethrow_exception(mFailure);
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::deque<Block *> mWaiting;
+    bool mClosed = false;
+    std::exception_ptr mFailure;
+};
+
+struct Directory {
+    DIR *dir;
+    ~Directory() { ::closedir(dir); }
+};
 
 } // namespace
 
@@ -41,50 +114,79 @@ unsigned cores()
 
 std::vector<ProcessRecord> readProcessesParallel(const std::string &root, unsigned threads)
 {
-    const TreeEntries tree(root);
-    const std::vector<int> &pids = tree.pids();
-    // Each entry has its own slot, so no thread waits for another while it reads.
-    std::vector<ProcessRecord> slots(pids.size());
-    std::atomic<std::size_t> next{0};
-    const std::size_t blocks = (pids.size() + kBlock - 1) / kBlock;
-    const std::size_t count = std::min<std::size_t>(threads ? threads : threadsFor(pids.size()),
-                                                    std::max<std::size_t>(blocks, 1));
-    // A failure on a helper (exhausted memory) reaches the caller, as it would have
-    // on one thread, once every helper has stopped.
-    std::mutex failedMutex;
-    std::exception_ptr failed;
+    DIR *dir = ::opendir(root.c_str());
+    if (!dir)
+        return {};
+    const Directory closer{dir};
+    const int rootFd = ::dirfd(dir);
+    const unsigned most = threads ? threads : std::min(cores(), kMostThreads);
+
+    Listed listed;
     const auto read = [&] {
         try {
-            // Threads take the next block of entries as they finish one, so a thread the
-            // machine slows down does less of the work.
-            for (;;) {
-                const std::size_t begin = next.fetch_add(kBlock, std::memory_order_relaxed);
-                if (begin >= pids.size())
-                    return;
-                readBlock(tree.rootFd(), pids.data() + begin, std::min(kBlock, pids.size() - begin),
-                          slots.data() + begin);
-            }
+            while (Block *block = listed.take())
+                readBlock(rootFd, block->pids, block->count, block->slots);
         } catch (...) {
-            next = pids.size(); // the others stop at their next block
-            std::lock_guard lock(failedMutex);
-            if (!failed)
-                failed = std::current_exception();
+            listed.fail(std::current_exception());
         }
     };
+    // Every failure below is caught and handed to listed, so no helper is left unjoined.
     std::vector<std::thread> helpers;
-    for (std::size_t i = 1; i < count; ++i) {
-        try {
-            helpers.emplace_back(read);
-        } catch (const std::system_error &) {
-            break; // no thread to be had: the others read its share
+    // A helper for each further share of the entries as they are listed, the lister being
+    // the first reader once it is done (with a number of threads given, one for each
+    // block listed, up to that number).
+    const auto helpWith = [&](std::size_t entries, std::size_t blocks) {
+        const std::size_t wanted = threads
+                                       ? std::min<std::size_t>(blocks, threads - 1)
+                                       : std::max<std::size_t>(entries / kEntriesPerThread, 1) - 1;
+        while (helpers.size() < wanted && helpers.size() + 1 < most) {
+            try {
+                helpers.emplace_back(read);
+            } catch (const std::system_error &) {
+                return; // no thread to be had: the others read its share
+            }
         }
+    };
+
+    std::vector<std::unique_ptr<Block>> blocks;
+    std::size_t entries = 0;
+    try {
+        auto block = std::make_unique<Block>();
+        while (const dirent *de = ::readdir(dir)) {
+            const auto pid = entryPid(de->d_name);
+            if (!pid)
+                continue;
+            block->pids[block->count++] = *pid;
+            ++entries;
+            if (block->count == kBlock) {
+                blocks.push_back(std::move(block));
+                listed.add(blocks.back().get());
+                block = std::make_unique<Block>();
+                helpWith(entries, blocks.size());
+            }
+        }
+        if (block->count > 0) {
+            blocks.push_back(std::move(block));
+            listed.add(blocks.back().get());
+        }
+        listed.close();
+    } catch (...) {
+        listed.fail(std::current_exception());
     }
     read();
     for (auto &helper : helpers)
         helper.join();
-    if (failed)
-        std::rethrow_exception(failed);
-    return keepRead(std::move(slots));
+    listed.rethrowFailure();
+
+    std::vector<ProcessRecord> records;
+    records.reserve(entries);
+    for (const auto &block : blocks) {
+        for (std::size_t k = 0; k < block->count; ++k) {
+            if (block->slots[k].processId != 0)
+                records.push_back(std::move(block->slots[k]));
+        }
+    }
+    return records;
 }
 
 } // namespace procfs

@@ -1,8 +1,9 @@
 #pragma once
-// Reading a tree on several cores: the entries are shared out in blocks among a thread
-// per core, each block read as the plain read reads it (readBlock), into slots of its
-// own, so that the records come out in directory order whatever the threads. Gives the
-// records readProcessesPlain gives.
+// Reading a tree on several cores: the directory is listed in blocks of entries, and each
+// block, as soon as it is listed, is read by the next free thread of up to one per core,
+// as the plain read reads it (readBlock), into slots of its own, so that the records
+// come out in directory order whatever the threads. Gives the records
+// readProcessesPlain gives.
 
 #include "procfs.h"
 

@@ -273,20 +273,25 @@ std::string_view PidText::of(int pid)
     return std::string_view(mText, static_cast<std::size_t>(last - mText));
 }
 
+std::optional<int> entryPid(const char *name)
+{
+    if (*name < '1' || *name > '9')
+        return std::nullopt;
+    long pid = 0;
+    // Only a number a pid_t can hold names a process; a longer one would be cut to 32
+    // bits and turn into another process's identifier.
+    if (!toNumber(std::string_view(name), pid) || pid > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(pid);
+}
+
 TreeEntries::TreeEntries(const std::string &root) : mDir(::opendir(root.c_str()))
 {
     if (!mDir)
         return;
     while (const dirent *de = ::readdir(mDir)) {
-        const char *d = de->d_name;
-        if (*d < '1' || *d > '9')
-            continue;
-        long pid = 0;
-        // Only a number a pid_t can hold names a process; a longer one would be cut to
-        // 32 bits and turn into another process's identifier.
-        if (!toNumber(std::string_view(d), pid) || pid > INT_MAX)
-            continue;
-        mPids.push_back(static_cast<int>(pid));
+        if (const auto pid = entryPid(de->d_name))
+            mPids.push_back(*pid);
     }
 }
 

@@ -84,6 +84,9 @@ private:
     char mText[16];
 };
 
+// The identifier a directory entry of a tree's root names, if it names a process.
+std::optional<int> entryPid(const char *name);
+
 // The process entries of a tree: its root held open, and the identifiers its directory
 // lists, in the directory's order. A missing or unreadable root lists none.
 class TreeEntries {

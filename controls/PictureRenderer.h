@@ -1,11 +1,11 @@
 #pragma once
-// Pictures drawn from PNG renderings of their SVG files, for a toolkit without an SVG
-// renderer. The build draws each picture "name.svg" at several scales into the
-// resources beside it, as "name.svg.<percent>.png" (100 is the picture's own size); a
-// picture is drawn from the smallest rendering that covers the pixels it is drawn into,
-// so that it is as sharp as the SVG at the scales rendered, and scaled down smoothly
-// between them. Only the rendering at the picture's own size is decoded when the picture
-// is made; the others when first drawn from.
+// Pictures drawn from the PNG renderings the build makes of their SVG files: each
+// picture "name.svg" at every scale of ZEMBROT_PICTURE_SCALES, in the resources beside
+// it, as "name.svg.<percent>.png" (100 is the picture's own size). A picture is drawn
+// from the smallest rendering that covers the pixels it is drawn into, so that it is as
+// sharp as the SVG at the scales rendered, and scaled down smoothly between them. Only
+// the rendering at the picture's own size is decoded when the picture is made; the
+// others when first drawn from.
 
 #include <QImage>
 #include <QObject>
@@ -22,7 +22,7 @@ class PictureRenderer : public QObject {
 public:
     explicit PictureRenderer(const QString &file, QObject *parent = nullptr);
 
-    // Whether the picture has any rendering; one without draws nothing.
+    // Whether the picture has its rendering at its own size; one without draws nothing.
     bool isValid() const { return !mRenderings.empty(); }
     // The picture's own size, the size of its rendering at 100 percent.
     QSize defaultSize() const { return mDefaultSize; }
@@ -32,12 +32,14 @@ public:
 private:
     struct Rendering {
         int percent;
-        QString file;
         QSize size;
         mutable QImage image; // decoded when first drawn from
     };
+    QString fileOf(const Rendering &rendering) const;
     const QImage &imageOf(const Rendering &rendering) const;
 
+    QString mFile;
     std::vector<Rendering> mRenderings; // by scale, smallest first
+    const Rendering *mOwn = nullptr;    // the one at 100 percent
     QSize mDefaultSize;
 };

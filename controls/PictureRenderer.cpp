@@ -1,0 +1,74 @@
+#include "PictureRenderer.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The scales the build renders every picture at, smallest first (cmake/Pictures.cmake).
+constexpr int kScales[] = {ZEMBROT_PICTURE_SCALES};
+
+// A rendering's size, as the build's renderer sizes it from the picture's own.
+QSize scaled(QSize own, int percent)
+{
+    return {int(std::lround(own.width() * (percent / 100.0))),
+            int(std::lround(own.height() * (percent / 100.0)))};
+}
+
+} // namespace
+
+PictureRenderer::PictureRenderer(const QString &file, QObject *parent)
+    : QObject(parent), mFile(file)
+{
+    if (file.isEmpty())
+        return;
+    // Most screens draw the picture at its own size: that rendering is read with the
+    // picture, and gives the others' sizes, so no other file is opened before it is drawn.
+    QImage own(file + QStringLiteral(".100.png"), "PNG");
+    if (own.isNull())
+        return;
+    mDefaultSize = own.size();
+    mRenderings.reserve(std::size(kScales));
+    for (const int percent : kScales)
+        mRenderings.push_back({percent, scaled(mDefaultSize, percent), {}});
+    for (const Rendering &rendering : mRenderings) {
+        if (rendering.percent == 100) {
+            rendering.image = std::move(own);
+            mOwn = &rendering;
+        }
+    }
+}
+
+QString PictureRenderer::fileOf(const Rendering &rendering) const
+{
+    return mFile + QLatin1Char('.') + QString::number(rendering.percent) + QStringLiteral(".png");
+}
+
+const QImage &PictureRenderer::imageOf(const Rendering &rendering) const
+{
+    if (rendering.image.isNull())
+        rendering.image = QImage(fileOf(rendering), "PNG");
+    // A rendering that cannot be read: the picture at its own size, scaled.
+    return rendering.image.isNull() ? mOwn->image : rendering.image;
+}
+
+void PictureRenderer::render(QPainter *painter, const QRectF &bounds) const
+{
+    if (mRenderings.empty() || !painter || bounds.isEmpty())
+        return;
+    // The device pixels the picture covers: the painter's own scale times the device's.
+    const QTransform &transform = painter->worldTransform();
+    const double scale = std::hypot(transform.m11(), transform.m12()) *
+                         (painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
+    const double needed = bounds.width() * scale;
+    auto chosen = std::find_if(mRenderings.begin(), mRenderings.end(),
+                               [&](const Rendering &r) { return r.size.width() + 0.5 >= needed; });
+    const QImage &image = imageOf(chosen != mRenderings.end() ? *chosen : mRenderings.back());
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(bounds, image);
+    painter->restore();
+}
