@@ -3,6 +3,7 @@
 #include "ControlAccessible.h"
 #include "DesktopHints.h"
 #include "Fonts.h"
+#include "PictureRenderer.h"
 #include "ProcessListAccessible.h"
 #include "ProcessListBox.h"
 
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
-#include <QImageReader>
 #include <QPixmap>
 #include <QWidget>
 
@@ -66,14 +66,12 @@ void prepareApplication(QApplication &application)
     QApplication::setFont(fonts::windowFont());
 
     // The icon in each size it comes in; the window hands every size to the desktop when
-    // it is shown. Each picture is read as the PNG it is: a reader left to tell the
-    // format itself (as QIcon::addFile leaves it) first loads every image format plugin
-    // installed, and the libraries they need, to ask each whether it reads PNG.
+    // it is shown.
     QIcon icon;
     for (int size : {32, 48, 64, 72, 96, 128}) {
-        QImageReader reader(QStringLiteral(":/zembrot/icons/zembrot-%1.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        if (const QImage picture = reader.read(); !picture.isNull())
+        if (const QImage picture =
+                readPng(QStringLiteral(":/zembrot/icons/zembrot-%1.png").arg(size));
+            !picture.isNull())
             icon.addPixmap(QPixmap::fromImage(picture));
     }
     application.setWindowIcon(icon);

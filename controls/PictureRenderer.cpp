@@ -1,5 +1,6 @@
 #include "PictureRenderer.h"
 
+#include <QImageReader>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -20,6 +21,13 @@ QSize scaled(QSize own, int percent)
 
 } // namespace
 
+QImage readPng(const QString &file)
+{
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 PictureRenderer::PictureRenderer(const QString &file, QObject *parent)
     : QObject(parent), mFile(file)
 {
@@ -27,7 +35,7 @@ PictureRenderer::PictureRenderer(const QString &file, QObject *parent)
         return;
     // Most screens draw the picture at its own size: that rendering is read with the
     // picture, and gives the others' sizes, so no other file is opened before it is drawn.
-    QImage own(file + QStringLiteral(".100.png"), "PNG");
+    QImage own = readPng(file + QStringLiteral(".100.png"));
     if (own.isNull())
         return;
     mDefaultSize = own.size();
@@ -50,7 +58,7 @@ QString PictureRenderer::fileOf(const Rendering &rendering) const
 const QImage &PictureRenderer::imageOf(const Rendering &rendering) const
 {
     if (rendering.image.isNull())
-        rendering.image = QImage(fileOf(rendering), "PNG");
+        rendering.image = readPng(fileOf(rendering));
     // A rendering that cannot be read: the picture at its own size, scaled.
     return rendering.image.isNull() ? mOwn->image : rendering.image;
 }

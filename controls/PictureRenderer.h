@@ -17,6 +17,12 @@
 
 class QPainter;
 
+// Reads a PNG file as the PNG it is. A reader left to tell the format itself (as
+// QImage's own loading leaves it, even with the format named) first loads every image
+// format plugin installed, and the libraries they need, to ask each whether it reads
+// PNG.
+QImage readPng(const QString &file);
+
 class PictureRenderer : public QObject {
     Q_OBJECT
 public:

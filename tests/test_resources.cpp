@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 namespace {
 
 struct Picture {
@@ -96,6 +99,28 @@ TEST(Resources, PicturesAreDrawnFromTheRenderingThatCoversThem)
         EXPECT_LT(far, between.width() * between.height() / 100) << path;
     }
 }
+
+#if defined(__linux__)
+// Reading the pictures and the icon loads no image format plugin (each one, and the
+// libraries it needs, would be loaded and asked whether it reads PNG): none is mapped
+// into this process after every picture is drawn at two scales and every icon read.
+// (The Windows program has its plugins built in.)
+TEST(Resources, PicturesAndIconAreReadWithoutImagePlugins)
+{
+    for (const auto &picture : kPictures) {
+        PictureRenderer renderer{QString(picture.path)};
+        ASSERT_TRUE(renderer.isValid()) << picture.path;
+        coverage(renderer, picture.size);
+        coverage(renderer, picture.size * 2);
+    }
+    for (int size : {32, 48, 64, 72, 96, 128})
+        ASSERT_FALSE(readPng(QString(":/zembrot/icons/zembrot-%1.png").arg(size)).isNull());
+    std::ifstream maps("/proc/self/maps");
+    ASSERT_TRUE(maps.is_open());
+    for (std::string line; std::getline(maps, line);)
+        EXPECT_EQ(line.find("/imageformats/"), std::string::npos) << line;
+}
+#endif
 
 TEST(Resources, GreyedKillPictureHasNoColour)
 {
