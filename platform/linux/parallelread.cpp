@@ -102,6 +102,107 @@ struct Directory {
     ~Directory() { ::closedir(dir); }
 };
 
+// The threads reading the listed blocks: the caller, once it has listed them all, and
+// helpers started as the listing grows. Every failure is handed to listed, so no helper
+// is left unjoined.
+class Readers {
+public:
+    Readers(int rootFd, unsigned threads, Listed &listed)
+        : mRootFd(rootFd), mAsked(threads),
+          mMost(threads ? threads : std::min(cores(), kMostThreads)), mListed(listed)
+    {
+    }
+
+    // Reads blocks until none is left.
+    void read()
+    {
+        try {
+            while (Block *block = mListed.take())
+                readBlock(mRootFd, block->pids, block->count, block->slots);
+        } catch (...) {
+            mListed.fail(std::current_exception());
+        }
+    }
+
+    // A helper for each further share of the entries listed so far, the caller being the
+    // first reader once it has listed them (with a number of threads given, one for each
+    // block listed, up to that number).
+    void growTo(std::size_t entries, std::size_t blocks)
+    {
+        const std::size_t wanted = mAsked
+                                       ? std::min<std::size_t>(blocks, mAsked - 1)
+                                       : std::max<std::size_t>(entries / kEntriesPerThread, 1) - 1;
+        while (mHelpers.size() < wanted && mHelpers.size() + 1 < mMost) {
+            try {
+                mHelpers.emplace_back([this] { read(); });
+            } catch (const std::system_error &) {
+                return; // no thread to be had: the others read its share
+            }
+        }
+    }
+
+    // The caller's share, then the helpers' end.
+    void finish()
+    {
+        read();
+        for (auto &helper : mHelpers)
+            helper.join();
+        mHelpers.clear();
+    }
+
+private:
+    int mRootFd;
+    unsigned mAsked;
+    unsigned mMost;
+    Listed &mListed;
+    std::vector<std::thread> mHelpers;
+};
+
+// Lists the directory's process entries in blocks, handing each to listed as it fills.
+std::vector<std::unique_ptr<Block>> listInBlocks(DIR *dir, Listed &listed, Readers &readers)
+{
+    std::vector<std::unique_ptr<Block>> blocks;
+    try {
+        std::size_t entries = 0;
+        auto block = std::make_unique<Block>();
+        while (const dirent *de = ::readdir(dir)) {
+            const auto pid = entryPid(de->d_name);
+            if (!pid)
+                continue;
+            block->pids[block->count++] = *pid;
+            ++entries;
+            if (block->count == kBlock) {
+                blocks.push_back(std::move(block));
+                listed.add(blocks.back().get());
+                block = std::make_unique<Block>();
+                readers.growTo(entries, blocks.size());
+            }
+        }
+        if (block->count > 0) {
+            blocks.push_back(std::move(block));
+            listed.add(blocks.back().get());
+        }
+        listed.close();
+    } catch (...) {
+        listed.fail(std::current_exception());
+    }
+    return blocks;
+}
+
+// The records read, in directory order.
+std::vector<ProcessRecord> recordsOf(const std::vector<std::unique_ptr<Block>> &blocks)
+{
+    std::vector<ProcessRecord> records;
+    records.reserve(blocks.size() * kBlock);
+    for (const auto &block : blocks) {
+        for (std::size_t k = 0; k < block->count; ++k) {
+            if (block->slots[k].processId != 0)
+                records.push_back(std::move(block->slots[k]));
+        }
+    }
+    return records;
+}
+
 } // namespace
 
 unsigned cores()
@@ -118,75 +219,12 @@ std::vector<ProcessRecord> readProcessesParallel(const std::string &root, unsign
     if (!dir)
         return {};
     const Directory closer{dir};
-    const int rootFd = ::dirfd(dir);
-    const unsigned most = threads ? threads : std::min(cores(), kMostThreads);
-
     Listed listed;
-    const auto read = [&] {
-        try {
-            while (Block *block = listed.take())
-                readBlock(rootFd, block->pids, block->count, block->slots);
-        } catch (...) {
-            listed.fail(std::current_exception());
-        }
-    };
-    // Every failure below is caught and handed to listed, so no helper is left unjoined.
-    std::vector<std::thread> helpers;
-    // A helper for each further share of the entries as they are listed, the lister being
-    // the first reader once it is done (with a number of threads given, one for each
-    // block listed, up to that number).
-    const auto helpWith = [&](std::size_t entries, std::size_t blocks) {
-        const std::size_t wanted = threads
-                                       ? std::min<std::size_t>(blocks, threads - 1)
-                                       : std::max<std::size_t>(entries / kEntriesPerThread, 1) - 1;
-        while (helpers.size() < wanted && helpers.size() + 1 < most) {
-            try {
-                helpers.emplace_back(read);
-            } catch (const std::system_error &) {
-                return; // no thread to be had: the others read its share
-            }
-        }
-    };
-
-    std::vector<std::unique_ptr<Block>> blocks;
-    std::size_t entries = 0;
-    try {
-        auto block = std::make_unique<Block>();
-        while (const dirent *de = ::readdir(dir)) {
-            const auto pid = entryPid(de->d_name);
-            if (!pid)
-                continue;
-            block->pids[block->count++] = *pid;
-            ++entries;
-            if (block->count == kBlock) {
-                blocks.push_back(std::move(block));
-                listed.add(blocks.back().get());
-                block = std::make_unique<Block>();
-                helpWith(entries, blocks.size());
-            }
-        }
-        if (block->count > 0) {
-            blocks.push_back(std::move(block));
-            listed.add(blocks.back().get());
-        }
-        listed.close();
-    } catch (...) {
-        listed.fail(std::current_exception());
-    }
-    read();
-    for (auto &helper : helpers)
-        helper.join();
+    Readers readers(::dirfd(dir), threads, listed);
+    const auto blocks = listInBlocks(dir, listed, readers);
+    readers.finish();
     listed.rethrowFailure();
-
-    std::vector<ProcessRecord> records;
-    records.reserve(entries);
-    for (const auto &block : blocks) {
-        for (std::size_t k = 0; k < block->count; ++k) {
-            if (block->slots[k].processId != 0)
-                records.push_back(std::move(block->slots[k]));
-        }
-    }
-    return records;
+    return recordsOf(blocks);
 }
 
 } // namespace procfs
