@@ -57,10 +57,14 @@ QString PictureRenderer::fileOf(const Rendering &rendering) const
 
 const QImage &PictureRenderer::imageOf(const Rendering &rendering) const
 {
-    if (rendering.image.isNull())
+    if (rendering.image.isNull()) {
         rendering.image = readPng(fileOf(rendering));
-    // A rendering that cannot be read: the picture at its own size, scaled.
-    return rendering.image.isNull() ? mOwn->image : rendering.image;
+        // A rendering that cannot be read: the picture at its own size, scaled, from then
+        // on, without reading again at every paint.
+        if (rendering.image.isNull())
+            rendering.image = mOwn->image;
+    }
+    return rendering.image;
 }
 
 void PictureRenderer::render(QPainter *painter, const QRectF &bounds) const

@@ -78,7 +78,7 @@ TEST(Resources, PicturesAreDrawnFromTheRenderingThatCoversThem)
         ASSERT_TRUE(renderer.isValid()) << path;
         for (int percent : {ZEMBROT_PICTURE_SCALES}) {
             SCOPED_TRACE(std::string(path) + " at " + std::to_string(percent) + "%");
-            const QImage rendering = QImage(QString("%1.%2.png").arg(path).arg(percent), "PNG")
+            const QImage rendering = readPng(QString("%1.%2.png").arg(path).arg(percent))
                                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
             ASSERT_FALSE(rendering.isNull());
             EXPECT_EQ(drawn(renderer, rendering.size()), rendering);
@@ -88,7 +88,7 @@ TEST(Resources, PicturesAreDrawnFromTheRenderingThatCoversThem)
         static_assert(std::size(kScales) >= 2);
         const double percent = (kScales[0] + kScales[1]) / 2.0;
         const QSize between = (QSizeF(renderer.defaultSize()) * (percent / 100)).toSize();
-        const QImage larger = QImage(QString("%1.%2.png").arg(path).arg(kScales[1]), "PNG")
+        const QImage larger = readPng(QString("%1.%2.png").arg(path).arg(kScales[1]))
                                   .scaled(between, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const QImage image = drawn(renderer, between);
@@ -151,7 +151,7 @@ TEST(Resources, IconComesInSixSizesWithAlpha)
     for (int size : {32, 48, 64, 72, 96, 128}) {
         const QString path = QString(":/zembrot/icons/zembrot-%1.png").arg(size);
         SCOPED_TRACE(path.toStdString());
-        const QImage icon(path);
+        const QImage icon = readPng(path);
         ASSERT_FALSE(icon.isNull());
         EXPECT_EQ(icon.size(), QSize(size, size));
         EXPECT_TRUE(icon.hasAlphaChannel());
