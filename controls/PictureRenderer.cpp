@@ -21,6 +21,11 @@ QSize scaled(QSize own, int percent)
 
 } // namespace
 
+std::span<const int> PictureRenderer::scales()
+{
+    return kScales;
+}
+
 QImage readPng(const QString &file)
 {
     QImageReader reader(file, "png");

@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QString>
 
+#include <span>
 #include <vector>
 
 class QPainter;
@@ -27,6 +28,9 @@ class PictureRenderer : public QObject {
     Q_OBJECT
 public:
     explicit PictureRenderer(const QString &file, QObject *parent = nullptr);
+
+    // The scales, in percent, the build renders every picture at, smallest first.
+    static std::span<const int> scales();
 
     // Whether the picture has its rendering at its own size; one without draws nothing.
     bool isValid() const { return !mRenderings.empty(); }

@@ -76,7 +76,7 @@ TEST(Resources, PicturesAreDrawnFromTheRenderingThatCoversThem)
     for (const char *path : {":/zembrot/pictures/orb.svg", ":/zembrot/pictures/logo.svg"}) {
         const PictureRenderer renderer{QString(path)};
         ASSERT_TRUE(renderer.isValid()) << path;
-        for (int percent : {ZEMBROT_PICTURE_SCALES}) {
+        for (const int percent : PictureRenderer::scales()) {
             SCOPED_TRACE(std::string(path) + " at " + std::to_string(percent) + "%");
             const QImage rendering = readPng(QString("%1.%2.png").arg(path).arg(percent))
                                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -84,11 +84,11 @@ TEST(Resources, PicturesAreDrawnFromTheRenderingThatCoversThem)
             EXPECT_EQ(drawn(renderer, rendering.size()), rendering);
         }
         // Between the two smallest scales: drawn from the larger of them.
-        constexpr int kScales[] = {ZEMBROT_PICTURE_SCALES};
-        static_assert(std::size(kScales) >= 2);
-        const double percent = (kScales[0] + kScales[1]) / 2.0;
+        const auto scales = PictureRenderer::scales();
+        ASSERT_GE(scales.size(), 2u);
+        const double percent = (scales[0] + scales[1]) / 2.0;
         const QSize between = (QSizeF(renderer.defaultSize()) * (percent / 100)).toSize();
-        const QImage larger = readPng(QString("%1.%2.png").arg(path).arg(kScales[1]))
+        const QImage larger = readPng(QString("%1.%2.png").arg(path).arg(scales[1]))
                                   .scaled(between, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const QImage image = drawn(renderer, between);
