@@ -7,18 +7,20 @@
 //
 // N idle children are started first. With --tree, both list a synthetic tree of T
 // processes instead (PROGRAM's module pointed at it by the preloaded library LIB).
-// Start: each program is run R times, the two alternating, and timed from fork to its
-// exit right after its first paint (the first-paint plugin in DIR/generic); the
-// medians, in milliseconds, of the wall time and of the CPU time the program used
-// (which a busy machine disturbs less). With --cores, so on each number of cores given
-// (both programs held to the first C of ours, as taskset holds them; 0: all), keys
-// suffixed _cC. With --devices, the device table: PROGRAM with each set of reading
-// devices D (digits as ZEMBROT_BENCH_DEVICES takes them, set by the preload LIB) and
-// the floor, all alternating, on all cores: devices_ms_D. Idle (when S > 0): both are started and
-// left idle, with the floor once more showing a clock it looks at every 100 ms, and TICK (a bare
-// loop that looks at the clock every 100 ms) where given; after they have painted and a further two
-// seconds, their CPU time over S seconds (utime+stime of /proc/PID/stat, and the sum of their
-// threads' schedstat run times, which is finer) and their resident memory (VmRSS) at the end. With
+// Start: the program, the floor and the floor that reads each process's name (FLOOR with
+// ZEMBROT_BENCH_FLOOR_READ=1, keys start_ms_floor_read) are each run R times, in turn,
+// and timed from fork to their exit right after the first paint (the first-paint plugin
+// in DIR/generic); the medians, in milliseconds, of the wall time and of the CPU time
+// the program used (which a busy machine disturbs less). With --cores, so on each number
+// of cores given (all programs held to the first C of ours, as taskset holds them; 0:
+// all), keys suffixed _cC. With --devices, the device table: PROGRAM with each set of
+// reading devices D (digits as ZEMBROT_BENCH_DEVICES takes them, set by the preload LIB)
+// and the floor, all alternating, on all cores: devices_ms_D. Idle (when S > 0): both are
+// started and left idle, with the floor once more showing a clock it looks at every
+// 100 ms, and TICK (a bare loop that looks at the clock every 100 ms) where given; after
+// they have painted and a further two seconds, their CPU time over S seconds
+// (utime+stime of /proc/PID/stat, and the sum of their threads' schedstat run times,
+// which is finer) and their resident memory (VmRSS) at the end. With
 // --rss=1, each one's resident memory a second after its first paint. Prints "key value" lines.
 // Ends only the programs it started, by pidfd.
 
@@ -164,10 +166,10 @@ double median(std::vector<double> v)
 // Milliseconds from fork to the exit after the first paint; -1 on failure. cpuMs
 // receives the CPU time the program used meanwhile.
 double timeStart(const std::string &program, const std::string &pluginDir, double &cpuMs,
-                 const char *devices = nullptr)
+                 const char *devices = nullptr, const char *flag = nullptr)
 {
     const auto begin = Clock::now();
-    Started s = start(program, pluginDir, "exit", -1, nullptr, devices);
+    Started s = start(program, pluginDir, "exit", -1, flag, devices);
     if (s.pid < 0)
         return -1;
     const int status = finish(s, kWaitMs, &cpuMs);
@@ -335,6 +337,7 @@ void measureResident(const std::string (&programs)[2], const std::string &plugin
 struct Variant {
     std::string program;
     const char *devices;
+    const char *flag = nullptr; // an environment variable set to 1 for it, or nullptr
 };
 
 struct Medians {
@@ -355,8 +358,8 @@ std::vector<Medians> timeStarts(const std::vector<Variant> &variants, int runs,
         for (std::size_t k = 0; k < n; ++k) {
             const std::size_t which = (static_cast<std::size_t>(r) + k) % n;
             double cpuMs = 0;
-            const double ms =
-                timeStart(variants[which].program, pluginDir, cpuMs, variants[which].devices);
+            const double ms = timeStart(variants[which].program, pluginDir, cpuMs,
+                                        variants[which].devices, variants[which].flag);
             if (ms < 0) {
                 std::fprintf(stderr, "start: %s did not paint and exit in time\n",
                              variants[which].program.c_str());
@@ -441,8 +444,10 @@ int main(int argc, char **argv)
                               : 1u;
     for (const unsigned cores : coreCounts) {
         gCores = cores >= mine ? 0 : cores;
-        const std::vector<Variant> pair{{programs[0], nullptr}, {programs[1], nullptr}};
-        const auto medians = timeStarts(pair, runs, pluginDir);
+        const std::vector<Variant> starts{{programs[0], nullptr},
+                                          {programs[1], nullptr},
+                                          {programs[1], nullptr, "ZEMBROT_BENCH_FLOOR_READ"}};
+        const auto medians = timeStarts(starts, runs, pluginDir);
         if (medians.empty())
             return 1;
         const std::string suffix = "_c" + std::to_string(cores ? std::min(cores, mine) : mine);
@@ -451,6 +456,7 @@ int main(int argc, char **argv)
             std::printf("start_ms_floor%s %.2f\n", end.c_str(), medians[1].wall);
             std::printf("start_cpu_ms_zembrot%s %.2f\n", end.c_str(), medians[0].cpu);
             std::printf("start_cpu_ms_floor%s %.2f\n", end.c_str(), medians[1].cpu);
+            std::printf("start_ms_floor_read%s %.2f\n", end.c_str(), medians[2].wall);
         }
     }
     gCores = 0;

@@ -13,7 +13,8 @@
 #    paints of the list per refresh, and a kill through the window (populations only);
 #  - start (Xvfb): exec to the first painted frame with the list filled against a bare
 #    Qt program with a list of as many rows (medians of BENCH_START_RUNS runs, 5 on trees),
-#    on 2, 4, 8 and all cores (BENCH_CORES; both programs held to them as taskset holds);
+#    on 2, 4, 8 and all cores (BENCH_CORES; both programs held to them as taskset holds),
+#    and beside the same list reading each process's name from its stat file, as ps does;
 #  - devices: each reading device of the ToolHelp module (platform/linux/devices.h) with
 #    and without it in one run, at the largest population: the walk (BM_Devices) and the
 #    start (on all cores); a device stays only where it takes a quarter off one of them;
@@ -191,14 +192,15 @@ for n in "${populations[@]}"; do
             for (i = 1; i <= k; i++) {
                 cc = c[i] == 0 ? all : c[i]
                 z = v["start_ms_zembrot_c" cc]; f = v["start_ms_floor_c" cc]
+                r = v["start_ms_floor_read_c" cc]
                 # The target for this row: 1.3 below 5000 extra, 1.5 from 4 cores at 5000,
                 # 2.0 on fewer.
                 t = n + 0 < 5000 ? 1.3 : (cc >= 4 ? 1.5 : 2.0)
                 slower = ""
                 if (i > 1 && z > 1.1 * last)
                     slower = sprintf("slower than on %d", lastc)
-                printf "%-8s %6d %10.1f %10.1f %8.2f %7.1f %5s  %s\n", n, cc, z, f, z / f, t,
-                    z / f <= t ? "yes" : "NO", slower
+                printf "%-8s %6d %10.1f %10.1f %8.2f %7.1f %5s %10.1f %8.2f  %s\n", n, cc, z, f,
+                    z / f, t, z / f <= t ? "yes" : "NO", r, z / r, slower
                 last = z; lastc = cc
             }
         }' "$out/program-$n.txt"
@@ -207,9 +209,10 @@ done | awk '
         print "start on cores (Xvfb, both programs held to the cores): ms from exec to the first painted"
         print "frame, list filled (median of the wall time); targets: ratio <= 1.30 at 0 and 1000 extra,"
         print "at 5000 <= 1.50 on 4 cores or more and <= 2.00 on 2; never slower on more cores than on"
-        print "fewer (beyond a tenth)"
-        printf "%-8s %6s %10s %10s %8s %7s %5s  %s\n", "extra", "cores", "zembrot", "floor", "ratio",
-            "target", "met", "more cores"
+        print "fewer (beyond a tenth). For reading: the floor that reads each process'"'"'s name from its"
+        print "stat file on one thread, as ps does (floor_rd), and zembrot against it (no target)"
+        printf "%-8s %6s %10s %10s %8s %7s %5s %10s %8s  %s\n", "extra", "cores", "zembrot", "floor",
+            "ratio", "target", "met", "floor_rd", "vs rd", "more cores"
     }
     { print }'
 
